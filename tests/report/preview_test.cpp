@@ -300,10 +300,3 @@ TEST(PreviewStatus, ShowsTheSheetNumber) {
 
 }  // namespace
 }  // namespace velmora::preview
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
