@@ -2,8 +2,9 @@
 # The Windows build's tests under Wine, on the X display the caller gives
 # Wine (tests/x11/with_x_session.sh): ctest of build-windows/ (the core, the
 # CLI and the window on Qt's windows platform), the CLI against the Linux one
-# when test.sh has built that, and the window started, edited, saved and
-# closed as a person would. WINEPREFIX is the caller's.
+# when test.sh has built that, the window started, edited, saved and closed
+# as a person would, and the form printed through Wine's printer driver to a
+# CUPS of the test's own. WINEPREFIX is the caller's.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 # The X session is for Wine: the Windows programs use Qt's windows platform.
@@ -21,3 +22,7 @@ if [[ -x build/velmora-cli ]]; then
   echo "== The window under Wine"
   tests/windows/window_smoke.sh build-windows/velmora.exe build/velmora-cli tests/fixtures/sample.xdx
 fi
+
+echo "== Printing under Wine"
+tests/cups/with_cups.sh tests/windows/print_under_wine.sh build-windows/tests/print_sheets.exe \
+  "$PWD/tests/fixtures/sample.xdx"
