@@ -1,10 +1,5 @@
 #include "report/report_pdf.h"
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +12,7 @@
 #include <algorithm>
 #include <map>
 
+#include "report/pdf_font_objects.h"
 #include "report/report_fonts.h"
 
 namespace velmora::report {
@@ -140,65 +136,25 @@ char32_t unifiedIdeograph(char32_t c) {
 }
 
 QByteArray restoreIdeographs(const QByteArray& pdf, int* rewritten) {
-  if (rewritten) *rewritten = 0;
-  try {
-    QPDF doc;
-    doc.setSuppressWarnings(true);
-    doc.processMemoryFile("report", pdf.constData(), static_cast<size_t>(pdf.size()));
-    int changes = 0;
-    for (QPDFObjectHandle font : doc.getAllObjects()) {
-      if (!font.isDictionary() || !font.getKey("/Type").isNameAndEquals("/Font") ||
-          !font.getKey("/Subtype").isNameAndEquals("/Type0"))
-        continue;
-      // The character map, read whatever filter it was written with.
-      if (QPDFObjectHandle map = font.getKey("/ToUnicode"); map.isStream()) {
-        const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-        const QByteArray stream(reinterpret_cast<const char*>(data->getBuffer()),
-                                static_cast<qsizetype>(data->getSize()));
-        std::map<uint, char32_t> entries = parseCMap(stream);
-        bool changed = false;
-        for (auto& [code, ch] : entries) {
-          const char32_t fixed = unifiedIdeograph(ch);
-          if (fixed != ch) ch = fixed, changed = true;
-        }
-        const qsizetype cs = stream.indexOf("endcodespacerange"), ce = stream.indexOf("endcmap");
-        if (changed && cs >= 0 && ce > cs) {
-          const qsizetype entriesStart = cs + qstrlen("endcodespacerange\n");
-          const QByteArray fixed = stream.left(entriesStart) + writeCMapEntries(entries) + stream.mid(ce);
-          map.replaceStreamData(fixed.toStdString(), QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-          ++changes;
-        }
-      }
-      // Subset tags: the descriptor's /FontName carries "TAG+Name"; the CID
-      // font and the Type0 font above it get the same name.
-      QPDFObjectHandle cid = font.getKey("/DescendantFonts");
-      if (!cid.isArray() || cid.getArrayNItems() < 1) continue;
-      cid = cid.getArrayItem(0);
-      QPDFObjectHandle name = cid.getKey("/FontDescriptor").getKey("/FontName");
-      if (!name.isName() || name.getName().find('+') != 7) continue;
-      for (QPDFObjectHandle f : {font, cid}) {
-        if (f.getKey("/BaseFont").isNameAndEquals(name.getName())) continue;
-        f.replaceKey("/BaseFont", QPDFObjectHandle::newName(name.getName()));
-        ++changes;
-      }
+  // Each character map with its radicals read as the ideographs they draw.
+  const auto unifyMap = [](std::string_view map) -> std::optional<std::string> {
+    const QByteArray stream = QByteArray::fromRawData(map.data(), static_cast<qsizetype>(map.size()));
+    std::map<uint, char32_t> entries = parseCMap(stream);
+    bool changed = false;
+    for (auto& [code, ch] : entries) {
+      const char32_t fixed = unifiedIdeograph(ch);
+      if (fixed != ch) ch = fixed, changed = true;
     }
-    if (rewritten) *rewritten = changes;
-    if (changes == 0) return pdf;
-    QPDFWriter writer(doc);
-    writer.setOutputMemory();
-    // Streams go out as Qt wrote them: inflating and deflating the embedded
-    // fonts again would cost more than everything else here.
-    writer.setStreamDataMode(qpdf_s_preserve);
-    // The same sheets give the same bytes.
-    writer.setDeterministicID(true);
-    writer.write();
-    const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
-  } catch (const std::exception&) {
-    // A file qpdf cannot read is no PDF of ours: left as it is.
-    if (rewritten) *rewritten = 0;
-    return pdf;
-  }
+    const qsizetype cs = stream.indexOf("endcodespacerange"), ce = stream.indexOf("endcmap");
+    if (!changed || cs < 0 || ce <= cs) return std::nullopt;
+    const qsizetype entriesStart = cs + qstrlen("endcodespacerange\n");
+    return (stream.left(entriesStart) + writeCMapEntries(entries) + stream.mid(ce)).toStdString();
+  };
+  int changes = 0;
+  const std::optional<std::string> out =
+      rewriteType0Fonts(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())), unifyMap, changes);
+  if (rewritten) *rewritten = changes;
+  return out ? QByteArray(out->data(), static_cast<qsizetype>(out->size())) : pdf;
 }
 
 bool drawSheets(QPagedPaintDevice& device, QPainter& painter, const std::vector<Sheet>& sheets,

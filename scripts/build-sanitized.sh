@@ -2,8 +2,9 @@
 # Configures and builds with clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/ (the "sanitizer" preset of
 # CMakePresets.json): the core, velmora-cli, their tests and the fuzz targets,
-# and the window without its print preview (no printed form in this build)
-# with the soak test that drives it. Configuring every time lets a changed
+# the printed form with velmora-print and the report's tests, and the window
+# without its print preview (no QtPrintSupport in this build) with the soak
+# test that drives it. Configuring every time lets a changed
 # flag take effect in the existing folder. Extra arguments go to the
 # configure step; VELMORA_JOBS limits the parallel compile jobs.
 set -euo pipefail

@@ -14,6 +14,17 @@
 namespace velmora::test {
 namespace {
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(VELMORA_TEST_ASAN)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
 struct Result {
   int exit = -1;
   QString out, err;
@@ -103,6 +114,9 @@ QString sampleWith(const QTemporaryDir& dir, const QString& name, const std::str
 // refused naming the text, never cut short (a one-word text of 9 MB took
 // 96 s and 560 MB, and the PDF was cut at 1 010 pages without a word).
 TEST(PdfCommand, HugeTextsPrintOrAreRefusedWithinAGigabyte) {
+  // AddressSanitizer reserves terabytes of address space for its shadow
+  // memory, so in the sanitizer build the cases run without the limit.
+  const QString limit = kAddressSanitizer ? QString() : QStringLiteral("ulimit -v 1000000 && ");
   QTemporaryDir dir;
   const QString out = dir.filePath(QStringLiteral("out.pdf"));
   std::string manyLines;
@@ -124,7 +138,7 @@ TEST(PdfCommand, HugeTextsPrintOrAreRefusedWithinAGigabyte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     QFile::remove(out);
-    const Result r = runCli({QStringLiteral("-c"), QStringLiteral("ulimit -v 1000000 && exec \"$0\" \"$@\""),
+    const Result r = runCli({QStringLiteral("-c"), limit + QStringLiteral("exec \"$0\" \"$@\""),
                              QStringLiteral(VELMORA_CLI), QStringLiteral("pdf"), c.path, out},
                             {}, QStringLiteral("/bin/sh"));
     EXPECT_EQ(r.exit, c.exit) << r.err.toStdString();

@@ -12,11 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include "bench/maximal_record.h"
+#include "compressed_pdf.h"
 #include "record/gbk.h"
 #include "report/report_fill.h"
 #include "report/report_pdf.h"
@@ -591,14 +589,8 @@ QString copiedText(const QByteArray& pdf) {
 // `pdf` written again by qpdf with every stream compressed, as a later Qt
 // might write its character maps.
 QByteArray compressed(const QByteArray& pdf) {
-  QPDF doc;
-  doc.processMemoryFile("qt", pdf.constData(), static_cast<size_t>(pdf.size()));
-  QPDFWriter writer(doc);
-  writer.setOutputMemory();
-  writer.setStreamDataMode(qpdf_s_compress);
-  writer.write();
-  const auto out = writer.getBufferSharedPointer();
-  return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), static_cast<qsizetype>(out->getSize()));
+  const std::string out = compressedPdf(std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+  return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 // The rewriting finds the character maps it is there to mend, whether Qt
