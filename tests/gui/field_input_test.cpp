@@ -24,6 +24,7 @@ TEST_F(FieldInput, ByteLimitsCountGbkBytes) {
       {"MaskName", repeat(QStringLiteral("长"), 200), repeat(QStringLiteral("长"), 200)},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
     auto* e = find<QLineEdit>(c.field);
     e->clear();
     type(e, c.typed);
@@ -44,6 +45,7 @@ TEST_F(FieldInput, KeyFiltersDiscardOtherCharacters) {
       {"ExpectCompleteDate", QStringLiteral("2012年08"), QStringLiteral("201208")},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
     auto* e = find<QLineEdit>(c.field);
     e->clear();
     type(e, c.typed);

@@ -25,6 +25,7 @@ TEST_F(WindowCommands, ProblemListLeadsToThePages) {
                {"01、课题名称  未填写", 0},
                {"02、邮政编码  应该为6位", 1}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
     auto items = list->findItems(QString::fromUtf8(c.line), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << c.line;
     QRect r = list->visualItemRect(items[0]);

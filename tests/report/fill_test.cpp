@@ -66,6 +66,7 @@ TEST(ReportFill, EduCodePrintsItsDigitsOnly) {
     const char* printed;
   } cases[] = {{"1234-5678-9012", "123456789012"}, {"1234-56  -    ", "123456"}, {"", ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
     Record rec = Record::initial();
     rec.setText(Field::EduCode, c.typed);
     EXPECT_EQ(item(filledReport(rec, false), "Page1", "EduCode").text, QString::fromLatin1(c.printed)) << c.typed;

@@ -33,6 +33,7 @@ TEST(ReportLayout, LookupsIgnoreCase) {
       {"Report1.Page6", "projectreasoning", "ProjectReasoning"},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.page << " " << c.item);
     Page* p = r.findPage(QString::fromUtf8(c.page));
     ASSERT_NE(p, nullptr) << c.page;
     const Item* it = Report::findItem(*p, QString::fromUtf8(c.item));
