@@ -6,7 +6,9 @@
 // subsets, which no program printing these glyphs avoids.
 //
 // Both are timed in one run, alternating, and the ratio of the medians is
-// printed; it should stay at or under 1.2.
+// printed, with the command's parts: filling the form, laying out the
+// sheets, writing the PDF, and the share of that which rewrites its fonts
+// (timed apart on the file as Qt writes it).
 //   build/bench/pdf-floor [RUNS]
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -28,10 +30,37 @@ namespace {
 using namespace velmora;
 
 // The pdf command's work once the document is read: fill a working copy,
-// generate every sheet, write the PDF.
-QByteArray pdfCommand(const Record& record) {
-  const auto sheets = report::generateSheets(report::filledReport(record, false));
-  return report::pdfBytes(sheets);
+// generate every sheet, write the PDF; each part's time in ms added to
+// `parts`.
+QByteArray pdfCommand(const Record& record, std::vector<double>* parts = nullptr) {
+  QElapsedTimer timer;
+  timer.start();
+  auto lap = [&](std::size_t part) {
+    if (parts) parts[part].push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    timer.start();
+  };
+  const report::Report filled = report::filledReport(record, false);
+  lap(0);
+  const auto sheets = report::generateSheets(filled);
+  lap(1);
+  QByteArray pdf = report::pdfBytes(sheets);
+  lap(2);
+  return pdf;
+}
+
+// The PDF as Qt writes it, before its fonts are rewritten.
+QByteArray qtPdf(const std::vector<report::Sheet>& sheets) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setResolution(static_cast<int>(report::kLayoutDpi));
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter(&writer);
+    report::drawSheets(writer, painter, sheets, {});
+  }
+  return buffer.data();
 }
 
 // The floor: only the drawing of a finished display list.
@@ -86,19 +115,31 @@ int main(int argc, char** argv) {
   // Warm both once: fonts found, caches filled, as in any later run.
   pdfCommand(record);
   floorPdf(sheets);
-  std::vector<double> ours, floor;
+  std::vector<double> ours, floor, parts[3], rewrite;
   QElapsedTimer timer;
   for (int i = 0; i < runs; ++i) {
     timer.start();
-    const QByteArray a = pdfCommand(record);
+    const QByteArray a = pdfCommand(record, parts);
     ours.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     timer.start();
     const QByteArray b = floorPdf(sheets);
     floor.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (a.isEmpty() || b.isEmpty()) return 1;
   }
+  const QByteArray unmended = qtPdf(sheets);
+  for (int i = 0; i < runs; ++i) {
+    timer.start();
+    int rewritten = 0;
+    report::restoreIdeographs(unmended, &rewritten);
+    rewrite.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    if (rewritten == 0) return 1;
+  }
   std::printf("sheets:              %zu\n", sheets.size());
   std::printf("velmora-cli pdf:     %.1f ms (median of %d)\n", median(ours), runs);
+  std::printf("  filling the form:  %.1f ms\n", median(parts[0]));
+  std::printf("  laying out sheets: %.1f ms\n", median(parts[1]));
+  std::printf("  writing the PDF:   %.1f ms, of which rewriting its fonts %.1f ms\n", median(parts[2]),
+              median(rewrite));
   std::printf("floor (draw only):   %.1f ms\n", median(floor));
   std::printf("ratio:               %.2f\n", median(ours) / median(floor));
   return 0;

@@ -349,7 +349,14 @@ class Importer {
     for (const auto& v : result.violations)
       if (v.key.starts_with("OutlayGrid")) return;
     const BudgetTotal total = budgetTotal(r());
-    if (!total.text) return violate("OutlayAccounts", "经费预算的金额无法合计：" + total.error);
+    // While an amount is no number (or the sum too large) the window's total
+    // stays where it was, and is saved so: any total it could have shown
+    // stands, as given or as a fresh application has it.
+    if (!total.text) {
+      if (!isShownTotal(r().text(Field::BudgetTotal)))
+        violate("OutlayAccounts", "应为空或数字（经费预算的金额无法合计：" + total.error + "）");
+      return;
+    }
     derived(Field::BudgetTotal, std::optional<std::string_view>(*total.text), "应为经费预算各项金额的合计");
   }
 

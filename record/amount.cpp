@@ -76,6 +76,12 @@ std::string formatAmount(double value) {
   return out;
 }
 
+bool isShownTotal(std::string_view text) {
+  if (text.empty()) return true;
+  const std::optional<double> value = parseAmount(text);
+  return value && formatAmount(*value) == text;
+}
+
 std::string notAFloatMessage(std::string_view text) {
   return "'" + std::string(text) + "' is not a valid floating point value";
 }

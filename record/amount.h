@@ -16,6 +16,10 @@ std::optional<double> parseAmount(std::string_view text);
 // form ("1.5E20", "1E-6") beyond 15 integer digits or below 0.00001.
 std::string formatAmount(double value);
 
+// Whether `text` is a budget total the window can show: empty (no amount
+// entered yet) or a sum as formatAmount writes it.
+bool isShownTotal(std::string_view text);
+
 // The error the budget total reports for a cell text that is no number.
 std::string notAFloatMessage(std::string_view text);
 

@@ -66,3 +66,20 @@ TEST(Amount, FormatsFifteenSignificantDigits) {
 TEST(Amount, ErrorTextNamesTheCell) {
   EXPECT_EQ(notAFloatMessage("1.2.3"), "'1.2.3' is not a valid floating point value");
 }
+
+// The totals the window can show are exactly the empty one and the sums it
+// writes: what an import may keep while an amount is no number.
+TEST(Amount, ShownTotalsAreTheSumsTheWindowWrites) {
+  const struct {
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"", true},       {"0", true},     {"150.5", true}, {"1.5E20", true}, {"1E-6", true},
+      {"-7.25", true},  {"0100", false}, {" 100", false}, {"100.", false},  {"1e-6", false},
+      {"1.2.3", false}, {"免费", false}, {".", false},    {"INF", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(isShownTotal(c.text), c.shown);
+  }
+}

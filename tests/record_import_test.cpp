@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "document/form_state.h"
 #include "exchange/record_import.h"
+#include "exchange/record_json.h"
 #include "record/characters.h"
 #include "record/gbk.h"
 #include "test_support.h"
@@ -83,8 +85,6 @@ TEST(RecordImport, EveryViolationIsReportedWithItsKey) {
       {R"("ApplyOutlay":"很多")", "ApplyOutlay", "应为空或某一课题类别的金额"},
       {R"("OutlayAccounts":"免费")", "OutlayAccounts", "应为经费预算各项金额的合计“0”"},
       {R"("OutlayGrid":[["1","资料费","5"]],"OutlayAccounts":"12345")", "OutlayAccounts", "合计“5”"},
-      {R"("OutlayGrid2":[["7","专家咨询费","1.2.3"]])", "OutlayAccounts",
-       "无法合计：'1.2.3' is not a valid floating point value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(rowName(c.members));
@@ -353,4 +353,41 @@ TEST(RecordImport, DerivedFieldsAreComputedAsTheWindowDoes) {
   // saves it before any amount is entered.
   ImportResult fresh = import(R"("OutlayAccounts":"","ApplyOutlay":"")");
   EXPECT_TRUE(fresh.ok()) << fresh.violations[0].key << fresh.violations[0].message;
+}
+
+// An amount that is no number stops the window's total where it was, with
+// an error box, and the document is saved so; its dump imports as it is.
+// Against such amounts a total is refused only when the window could never
+// have shown it.
+TEST(RecordImport, AmountsTheWindowCouldNotAddUpKeepTheTotalTheyHad) {
+  FormState window;
+  test::ScriptedPrompter prompter;
+  window.setText(Field::ProjectName, "课题");
+  window.setText(Field::Presider, "王");
+  window.setText(Field::ContactMail, "w@x.cn");
+  ASSERT_TRUE(window.editCell(Field::OutlayGrid, 0, 2, "100", prompter));
+  ASSERT_TRUE(window.editCell(Field::OutlayGrid2, 1, 2, "1.2.3", prompter));
+  ASSERT_EQ(prompter.shown.size(), 1u);
+  EXPECT_EQ(prompter.shown[0].kind, "error");
+  ASSERT_EQ(window.record().text(Field::BudgetTotal), "100");
+  const std::string dumped = recordJson(window.record(), false, {});
+  const ImportResult again = importRecordJson(dumped);
+  ASSERT_TRUE(again.ok()) << again.violations[0].key << "：" << again.violations[0].message;
+  EXPECT_TRUE(again.record == window.record());
+
+  struct Case {
+    const char* total;
+    bool taken;
+  } cases[] = {{"100", true}, {"12345.5", true}, {"", true}, {"1E-6", true}, {"免费", false}, {"1.2.3", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    const ImportResult r =
+        import(std::string(R"("OutlayGrid2":[["7","专家咨询费","1.2.3"]],"OutlayAccounts":")") + c.total + "\"");
+    EXPECT_EQ(r.ok(), c.taken) << (r.ok() ? "" : r.violations[0].message);
+    if (r.ok()) {
+      EXPECT_EQ(r.record.text(Field::BudgetTotal), c.total);
+    } else {
+      EXPECT_EQ(r.violations[0].key, "OutlayAccounts");
+    }
+  }
 }
