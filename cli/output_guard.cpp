@@ -20,13 +20,16 @@ bool hasDocumentName(const std::filesystem::path& p) {
 // The root element's opening tag, as the desktop's type detection finds it:
 // after a byte-order mark, blanks, the declaration, comments and a doctype.
 // The markup is ASCII in every encoding a document is written in; zero
-// bytes left (a wide text that starts with a blank) are dropped.
+// bytes left (a wide text that starts with a blank) are dropped, and so is
+// the mark of a UCS-4 text, which the parser's look at the first bytes
+// leaves in place (it knows UCS-4 by its first "<" only).
 bool startsWithPackageRoot(const std::string& path) {
   const std::optional<std::string> buffer = regularFileHead(path, 4096);
   if (!buffer || buffer->empty()) return false;
   std::string head = markupAfterMark(*buffer);
   std::erase(head, '\0');
   std::string_view s = head;
+  if (s.starts_with("\xFE\xFF") || s.starts_with("\xFF\xFE")) s.remove_prefix(2);
   for (;;) {
     const std::size_t start = s.find_first_not_of(" \t\r\n");
     if (start == std::string_view::npos) return false;

@@ -368,3 +368,53 @@ TEST(Cli, WindowsPathsKeepTheirSlashes) {
 }
 
 #endif
+
+// An output whose name says nothing is known for a document by its root
+// element, as the desktop's type detection knows it, in every encoding a
+// document may be written in: a document's output replaces it, anything else
+// is refused.
+TEST(Cli, ADocumentIsKnownByItsRootInEveryEncoding) {
+  TempDir dir;
+  const std::string doc = dir.path("a.xdx");
+  writeFile(doc, readFile(fixture("sample.xdx")));
+  const auto encoded = [](const std::string& root, std::size_t width, bool bigEndian, bool mark) {
+    const std::string text = "<?xml version=\"1.0\"?>\n<!-- x -->\n<" + root + "><ver>VL2011v1.0</ver></" + root + ">";
+    std::string out;
+    auto unit = [&](char32_t c) {
+      for (std::size_t b = 0; b < width; ++b)
+        out.push_back(static_cast<char>((c >> (8 * (bigEndian ? width - 1 - b : b))) & 0xFF));
+    };
+    if (mark) unit(0xFEFF);
+    for (char c : text) unit(static_cast<unsigned char>(c));
+    return out;
+  };
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool document;
+  } cases[] = {
+      {"UTF-8", encoded("XMLPackage", 1, false, false), true},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF" + encoded("XMLPackage", 1, false, false), true},
+      {"UTF-16LE", encoded("XMLPackage", 2, false, false), true},
+      {"UTF-16BE with a mark", encoded("XMLPackage", 2, true, true), true},
+      {"UCS-4LE with a mark", encoded("XMLPackage", 4, false, true), true},
+      {"UCS-4BE", encoded("XMLPackage", 4, true, false), true},
+      {"UCS-4BE with a mark", encoded("XMLPackage", 4, true, true), true},
+      {"another root, UCS-4BE with a mark", encoded("Package", 4, true, true), false},
+      {"another root, UTF-16LE", encoded("XMLPackages", 2, false, false), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string out = dir.path("kept.out");
+    writeFile(out, c.bytes);
+    const CliRun r = cli({"resave", doc, out});
+    if (c.document) {
+      EXPECT_EQ(r.exit, 0) << r.err;
+      EXPECT_NE(readFile(out), c.bytes);
+    } else {
+      EXPECT_EQ(r.exit, 2);
+      EXPECT_EQ(r.err, out + "：不是申报文档，不能覆盖\n");
+      EXPECT_EQ(readFile(out), c.bytes);
+    }
+  }
+}
