@@ -8,7 +8,8 @@
 // Both are timed in one run, alternating, and the ratio of the medians is
 // printed, with the command's parts: filling the form, laying out the
 // sheets, writing the PDF, and the share of that which rewrites its fonts
-// (timed apart on the file as Qt writes it).
+// (timed apart on the floor's file, which holds the same fonts as Qt
+// writes them).
 //   build/bench/pdf-floor [RUNS]
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -48,22 +49,8 @@ QByteArray pdfCommand(const Record& record, std::vector<double>* parts = nullptr
   return pdf;
 }
 
-// The PDF as Qt writes it, before its fonts are rewritten.
-QByteArray qtPdf(const std::vector<report::Sheet>& sheets) {
-  QBuffer buffer;
-  buffer.open(QIODevice::WriteOnly);
-  {
-    QPdfWriter writer(&buffer);
-    writer.setResolution(static_cast<int>(report::kLayoutDpi));
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    report::drawSheets(writer, painter, sheets, {});
-  }
-  return buffer.data();
-}
-
-// The floor: only the drawing of a finished display list.
+// The floor: only the drawing of a finished display list, as Qt writes it
+// (its fonts not rewritten).
 QByteArray floorPdf(const std::vector<report::Sheet>& sheets) {
   QBuffer buffer;
   buffer.open(QIODevice::WriteOnly);
@@ -126,7 +113,7 @@ int main(int argc, char** argv) {
     floor.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     if (a.isEmpty() || b.isEmpty()) return 1;
   }
-  const QByteArray unmended = qtPdf(sheets);
+  const QByteArray unmended = floorPdf(sheets);
   for (int i = 0; i < runs; ++i) {
     timer.start();
     int rewritten = 0;

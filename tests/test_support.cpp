@@ -87,6 +87,17 @@ std::string gbk(const std::string& utf8) {
   return *b;
 }
 
+std::string inCodeUnits(const std::string& ascii, std::size_t width, bool bigEndian, bool mark) {
+  std::string out;
+  auto unit = [&](char32_t c) {
+    for (std::size_t b = 0; b < width; ++b)
+      out.push_back(static_cast<char>((c >> (8 * (bigEndian ? width - 1 - b : b))) & 0xFF));
+  };
+  if (mark) unit(0xFEFF);
+  for (char c : ascii) unit(static_cast<unsigned char>(c));
+  return out;
+}
+
 TempDir::TempDir() {
 #ifdef _WIN32
   // No mkdtemp: a random name, made only if it is new.

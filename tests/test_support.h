@@ -46,6 +46,9 @@ std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 // GBK bytes of a UTF-8 text (for writing documents in tests).
 std::string gbk(const std::string& utf8);
+// An ASCII text in code units of `width` bytes (2: UTF-16, 4: UCS-4), in
+// either byte order, with or without a byte-order mark before it.
+std::string inCodeUnits(const std::string& ascii, std::size_t width, bool bigEndian, bool mark);
 
 // A fresh folder under the system's temporary folder, removed at destruction.
 class TempDir {

@@ -257,18 +257,7 @@ TEST(XdxReader, ErrorsTellWhereTheyStopped) {
 // order its first bytes tell, with a byte-order mark and without.
 TEST(XdxReader, ErrorsQuoteTheLineInEveryEncodingOfTheMarkup) {
   const std::string text = "<?xml version=\"1.0\"?>\n<a>\n<b>text</c>\n</a>";
-  auto wide = [&](std::size_t width, bool bigEndian, bool mark) {
-    std::string out;
-    auto unit = [&](char32_t c) {
-      for (std::size_t b = 0; b < width; ++b) {
-        const std::size_t shift = 8 * (bigEndian ? width - 1 - b : b);
-        out.push_back(static_cast<char>((c >> shift) & 0xFF));
-      }
-    };
-    if (mark) unit(0xFEFF);
-    for (char c : text) unit(static_cast<unsigned char>(c));
-    return out;
-  };
+  auto wide = [&](std::size_t width, bool bigEndian, bool mark) { return inCodeUnits(text, width, bigEndian, mark); };
   struct Case {
     const char* name;
     std::string bytes;

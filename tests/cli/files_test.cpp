@@ -378,15 +378,8 @@ TEST(Cli, ADocumentIsKnownByItsRootInEveryEncoding) {
   const std::string doc = dir.path("a.xdx");
   writeFile(doc, readFile(fixture("sample.xdx")));
   const auto encoded = [](const std::string& root, std::size_t width, bool bigEndian, bool mark) {
-    const std::string text = "<?xml version=\"1.0\"?>\n<!-- x -->\n<" + root + "><ver>VL2011v1.0</ver></" + root + ">";
-    std::string out;
-    auto unit = [&](char32_t c) {
-      for (std::size_t b = 0; b < width; ++b)
-        out.push_back(static_cast<char>((c >> (8 * (bigEndian ? width - 1 - b : b))) & 0xFF));
-    };
-    if (mark) unit(0xFEFF);
-    for (char c : text) unit(static_cast<unsigned char>(c));
-    return out;
+    return inCodeUnits("<?xml version=\"1.0\"?>\n<!-- x -->\n<" + root + "><ver>VL2011v1.0</ver></" + root + ">", width,
+                       bigEndian, mark);
   };
   const struct {
     const char* name;

@@ -7,23 +7,13 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include "address_sanitizer.h"
 #include "format/xdx_writer.h"
 #include "report_test_support.h"
 #include "test_support.h"
 
 namespace velmora::test {
 namespace {
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_TEST_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(VELMORA_TEST_ASAN)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 
 struct Result {
   int exit = -1;

@@ -28,21 +28,14 @@
 #include <set>
 #include <string>
 
+#include "address_sanitizer.h"
 #include "app/window_fonts.h"
 #include "app/window_palette.h"
 #include "document/document_actions.h"
 #include "soak_session.h"
 #include "test_support.h"
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_SOAK_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMORA_SOAK_ASAN 1
-#endif
-#ifdef VELMORA_SOAK_ASAN
+#ifdef VELMORA_ASAN
 #include <sanitizer/common_interface_defs.h>
 // Qt and fontconfig keep allocations until exit that the leak checker would
 // report; the first error ends the run, abort() reports its stack too.
@@ -181,7 +174,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_STATE_HOME", QDir(work.path()).filePath(QStringLiteral("state")).toLocal8Bit());
   quietQt = !trace;
   qInstallMessageHandler(qtMessages);
-#ifdef VELMORA_SOAK_ASAN
+#ifdef VELMORA_ASAN
   __sanitizer_set_death_callback(onSanitizerDeath);
 #endif
 
