@@ -79,9 +79,10 @@ bool hasLongWord(QStringView para) {
   return false;
 }
 
-// Appends the lines of one laid-out piece of text; returns the number of
-// characters they cover. `keepLast` false leaves out a last line that may
-// have been ended by the end of the piece rather than by the width.
+// Appends the lines of one laid-out piece of text, no more than make
+// `lines` hold `maxLines`; returns the number of characters they cover.
+// `keepLast` false leaves out a last line that may have been ended by the
+// end of the piece rather than by the width.
 qsizetype takeLines(const QString& piece, const QFont& font, double width, QTextOption::WrapMode mode, bool justify,
                     bool keepLast, qsizetype maxLines, QList<Line>& lines) {
   QTextLayout layout(piece, font, layoutDevice());
@@ -131,8 +132,11 @@ QList<Line> layoutParagraph(const QString& para, const QFont& font, double width
     const bool last = para.size() - start <= kLayoutChunk;
     // A line is broken by what comes before its end only, so every line but
     // the piece's last comes out as in a layout of the whole paragraph.
-    const qsizetype covered =
-        takeLines(para.mid(start, kLayoutChunk), font, width, mode, justify, last, maxLines, lines);
+    const QString piece = para.mid(start, kLayoutChunk);
+    const qsizetype covered = takeLines(piece, font, width, mode, justify, last, maxLines, lines);
+    // Stopped by the budget, not by the end of the text: these lines are not
+    // all of it, and must not be taken for all of it by the cache.
+    if (last && covered < piece.size() && complete) *complete = false;
     if (last || covered <= 0) break;
     start += covered;
   }

@@ -493,6 +493,55 @@ TEST(RenderedCells, RunningTextsStayInTheirCell) {
   }
 }
 
+// Every single-line text of the filled report prints whole on its sheets,
+// or ends in "…" with its sheet naming it.
+void expectEveryTextWholeOrNamed(const report::Report& filled) {
+  const auto sheets = report::generateSheets(filled);
+  bool sawWrapped = false;
+  for (const report::Sheet& sheet : sheets) {
+    std::vector<const report::Item*> items;
+    for (const report::Item& it : filled.findPage(sheet.page)->items) {
+      if (it.kind == report::ItemKind::FlowArea)
+        for (const report::Item& b : it.block) items.push_back(&b);
+      items.push_back(&it);
+    }
+    for (const report::Item* it : items) {
+      if (it->kind != report::ItemKind::Text || it->rotation != 0 || it->text.isEmpty()) continue;
+      const auto ops = opsOf(sheet, it->name);
+      if (ops.empty()) continue;
+      SCOPED_TRACE(QStringLiteral("%1 on %2").arg(it->name, sheet.page).toStdString());
+      const QString printed = joined(ops);
+      sawWrapped = sawWrapped || ops.size() > 1;
+      if (printed == it->text) continue;
+      EXPECT_TRUE(printed.endsWith(u'…')) << printed.toStdString() << " of " << it->text.toStdString();
+      EXPECT_TRUE(it->text.startsWith(printed.chopped(1))) << printed.toStdString();
+      const QString title = it->title.isEmpty() ? it->name : it->title;
+      EXPECT_TRUE(std::find(sheet.incomplete.begin(), sheet.incomplete.end(), title) != sheet.incomplete.end())
+          << title.toStdString();
+    }
+  }
+  EXPECT_TRUE(sawWrapped) << "no text was wrapped into its cell";
+}
+
+// Nothing a single-line text holds goes missing on the way to the sheet:
+// every one of the largest application, in Chinese or with Latin words in
+// its tables, prints whole, or ends in "…" with its sheet naming it. (The
+// layout of a cell cut short by one try's budget of lines was kept as if
+// whole and taken by a later try: 8 of a table title's 20 characters were
+// dropped without a sign.)
+TEST(RenderedCells, EverySingleLineTextPrintsWholeOrSaysItIsCut) {
+  Record mixed = bench::maximalRecord();
+  for (const FieldDef& d : allFields())
+    if (d.kind == Kind::Table)
+      for (int row = 0; row < d.table.storedRows; ++row)
+        for (int col = d.table.fixedColumns; col < d.table.columns; ++col)
+          mixed.setCell(d.id, row, col, "Research on 教育the reform 课题 of rural");
+  for (const auto& [name, record] : {std::pair{"Chinese", bench::maximalRecord()}, std::pair{"mixed", mixed}}) {
+    SCOPED_TRACE(name);
+    expectEveryTextWholeOrNamed(report::filledReport(record, false));
+  }
+}
+
 // Each face of the layout prints in its own installed face: "仿宋_GB2312"
 // in a Kai face, the Song and Hei faces in the Noto CJK SC faces.
 TEST(RenderedText, FacesOfTheLayout) {
