@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QImage>
 #include <QTextLayout>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -430,10 +431,12 @@ class Generator {
       }
       // Wrapped: the fewest lines at the largest size the band holds.
       const double room = band.second - band.first;
+      const Extent extent = extentOf(s);
       for (int n = 2;; ++n) {
         font.size = std::min(s.font.size, std::floor(room / (n * kLinePitch * kPoint) * 10) / 10);
         if (font.size < kMinWrapSize) break;
         for (double condense : {1.0, 0.9, 0.8, 0.7, kMinCondense}) {
+          if (extent.cannotHold(n, width / condense, font.size)) continue;
           const QList<Line> lines = breakLines(s.text, font, width / condense, true, false, &paragraphs_, n + 1);
           if (lines.size() > n) continue;
           return stacked(lines, at.x(), band, font, op.item, width);
@@ -452,6 +455,39 @@ class Generator {
     lines.back() = withEllipsis(lines.back().text, font, width / kMinCondense);
     sheet_->incomplete.push_back(s.item->title.isEmpty() ? s.item->name : s.item->title);
     return stacked(lines, at.x(), n == 1 ? std::pair{op.box.top(), op.box.bottom()} : band, font, op.item, width);
+  }
+
+  // How much room a single-line text takes, from its one line at its own
+  // size, to tell where wrapping it cannot work without laying it out: `n`
+  // lines each no wider than `width` hold no more than `n` widths of glyphs,
+  // and the text needs its advance less its blanks (a line may end on
+  // them), as long as no glyph is wider than a line.
+  struct Extent {
+    double size = 0;  // the font size the advances are at
+    double advance = 0;
+    double widestGlyph = 0;
+    qsizetype blanks = 0;
+    bool known = false;  // a tab's width depends on where it stands
+    bool cannotHold(int n, double width, double atSize) const {
+      if (!known) return false;
+      const double scale = atSize / size;
+      // 2 % to spare for the rounding of advances at another size.
+      if (width < widestGlyph * scale * 1.02) return false;
+      return n * width < (advance - static_cast<double>(blanks) * widestGlyph) * scale * 0.98;
+    }
+  };
+  Extent extentOf(const SingleLine& s) {
+    Extent e;
+    const auto& lines = linesOf(*s.item, s.text, s.font, false);
+    if (lines.isEmpty() || s.text.contains(u'\t')) return e;
+    e.size = s.font.size;
+    e.advance = lines.front().advance;
+    for (const QGlyphRun& run : lines.front().runs)
+      for (const QPointF& a : run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()))
+        e.widestGlyph = std::max(e.widestGlyph, a.x());
+    e.blanks = std::count_if(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.isSpace(); });
+    e.known = e.size > 0;
+    return e;
   }
 
   // `text` shortened until it and a closing "…" fit `width` on one line.
