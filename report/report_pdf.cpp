@@ -7,10 +7,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "report/pdf_font_objects.h"
 #include "report/report_fonts.h"
@@ -64,47 +65,76 @@ QByteArray utf16Hex(char32_t c) {
   return out;
 }
 
-char32_t fromUtf16Hex(const QByteArray& hex) {
-  QString s;
-  for (qsizetype i = 0; i + 4 <= hex.size(); i += 4)
-    s += QChar(static_cast<char16_t>(hex.mid(i, 4).toUInt(nullptr, 16)));
-  const auto ucs = s.toUcs4();
-  return ucs.isEmpty() ? 0 : ucs.front();
+// The value of hex digits, as many as there are (no more than eight).
+uint hexValue(std::string_view hex) {
+  uint v = 0;
+  for (char c : hex) v = v * 16 + static_cast<uint>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  return v;
+}
+
+// The code point of UTF-16 in hex, as a character map writes it.
+char32_t fromUtf16Hex(std::string_view hex) {
+  if (hex.size() < 4) return 0;
+  const char16_t first = static_cast<char16_t>(hexValue(hex.substr(0, 4)));
+  if (!QChar::isSurrogate(first)) return first;
+  const char16_t second = hex.size() >= 8 ? static_cast<char16_t>(hexValue(hex.substr(4, 4))) : 0;
+  if (QChar::isHighSurrogate(first) && QChar::isLowSurrogate(second)) return QChar::surrogateToUcs4(first, second);
+  return QChar::ReplacementCharacter;
+}
+
+// The tokens of a bfchar or bfrange block: the hex strings (without their
+// brackets), "[" and "]".
+std::vector<std::string_view> cmapTokens(std::string_view block) {
+  std::vector<std::string_view> toks;
+  for (std::size_t i = 0; i < block.size(); ++i) {
+    const char c = block[i];
+    if (c == '[' || c == ']') {
+      toks.push_back(block.substr(i, 1));
+    } else if (c == '<') {
+      const std::size_t end = block.find('>', i + 1);
+      if (end == std::string_view::npos) break;
+      const std::string_view hex = block.substr(i + 1, end - i - 1);
+      if (!hex.empty() && hex.find_first_not_of("0123456789ABCDEFabcdef") == std::string_view::npos)
+        toks.push_back(hex);
+      i = end;
+    }
+  }
+  return toks;
 }
 
 // Parses the bfchar and bfrange entries of a character map into code -> character.
-std::map<uint, char32_t> parseCMap(const QByteArray& body) {
+std::map<uint, char32_t> parseCMap(std::string_view body) {
   std::map<uint, char32_t> out;
-  static const QRegularExpression block(QStringLiteral(R"((\d+)\s+begin(bfrange|bfchar)(.*?)end\2)"),
-                                        QRegularExpression::DotMatchesEverythingOption);
-  static const QRegularExpression hexTok(QStringLiteral(R"(<([0-9A-Fa-f]+)>|\[|\])"));
-  const QString text = QString::fromLatin1(body);
-  for (auto m = block.globalMatch(text); m.hasNext();) {
-    const auto b = m.next();
-    const bool range = b.captured(2) == u"bfrange";
-    // Tokens: hex strings and brackets.
-    QList<QString> toks;
-    for (auto t = hexTok.globalMatch(b.captured(3)); t.hasNext();) {
-      const auto tm = t.next();
-      toks << (tm.captured(1).isEmpty() ? tm.captured(0) : tm.captured(1));
+  for (std::size_t from = 0;;) {
+    const std::size_t begin = body.find("beginbf", from);
+    if (begin == std::string_view::npos) break;
+    const bool range = body.substr(begin + 7, 5) == "range";
+    if (!range && body.substr(begin + 7, 4) != "char") {
+      from = begin + 7;
+      continue;
     }
-    qsizetype i = 0;
+    const std::size_t start = begin + 7 + (range ? 5 : 4);
+    const std::size_t end = body.find(range ? "endbfrange" : "endbfchar", start);
+    if (end == std::string_view::npos) break;
+    from = end + 1;
+    const std::vector<std::string_view> toks = cmapTokens(body.substr(start, end - start));
+    std::size_t i = 0;
     while (i < toks.size()) {
       if (!range) {
         if (i + 1 >= toks.size()) break;
-        out[toks[i].toUInt(nullptr, 16)] = fromUtf16Hex(toks[i + 1].toLatin1());
+        out[hexValue(toks[i])] = fromUtf16Hex(toks[i + 1]);
         i += 2;
         continue;
       }
       if (i + 2 >= toks.size()) break;
-      const uint lo = toks[i].toUInt(nullptr, 16), hi = toks[i + 1].toUInt(nullptr, 16);
-      if (toks[i + 2] == u"[") {
+      const uint lo = hexValue(toks[i]), hi = hexValue(toks[i + 1]);
+      if (toks[i + 2] == "[") {
         i += 3;
-        for (uint c = lo; i < toks.size() && toks[i] != u"]"; ++i, ++c) out[c] = fromUtf16Hex(toks[i].toLatin1());
+        for (uint c = lo; i < toks.size() && toks[i] != "]"; ++i, ++c) out[c] = fromUtf16Hex(toks[i]);
         ++i;
       } else {
-        const char32_t start = fromUtf16Hex(toks[i + 2].toLatin1());
-        for (uint c = lo; c <= hi; ++c) out[c] = start + (c - lo);
+        const char32_t first = fromUtf16Hex(toks[i + 2]);
+        for (uint c = lo; c <= hi; ++c) out[c] = first + (c - lo);
         i += 3;
       }
     }
@@ -139,7 +169,7 @@ QByteArray restoreIdeographs(const QByteArray& pdf, int* rewritten) {
   // Each character map with its radicals read as the ideographs they draw.
   const auto unifyMap = [](std::string_view map) -> std::optional<std::string> {
     const QByteArray stream = QByteArray::fromRawData(map.data(), static_cast<qsizetype>(map.size()));
-    std::map<uint, char32_t> entries = parseCMap(stream);
+    std::map<uint, char32_t> entries = parseCMap(map);
     bool changed = false;
     for (auto& [code, ch] : entries) {
       const char32_t fixed = unifiedIdeograph(ch);
