@@ -80,10 +80,10 @@ bool hasLongWord(QStringView para) {
   return false;
 }
 
-// Appends the lines of one laid-out piece of text, no more than make
-// `lines` hold `maxLines`; returns the number of characters they cover.
-// `keepLast` false leaves out a last line that may have been ended by the
-// end of the piece rather than by the width.
+// Appends the lines of one laid-out piece of text while `lines` holds fewer
+// than `maxLines`; returns the number of characters they cover. `keepLast`
+// false leaves out a last line that may have been ended by the end of the
+// piece rather than by the width.
 qsizetype takeLines(const QString& piece, const QFont& font, double width, QTextOption::WrapMode mode, bool justify,
                     bool keepLast, qsizetype maxLines, QList<Line>& lines) {
   QTextLayout layout(piece, font, layoutDevice());
