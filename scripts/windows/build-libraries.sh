@@ -22,12 +22,14 @@ source_dir() { compgen -G "$cache/src/$1-*/" | head -1 | sed 's:/$::'; }
 # library unless its stamp says this version is in the prefix already.
 # $targets and $components, when set, narrow what is built and installed;
 # $empty_dirs (relative to the build folder) are made for an install that
-# names folders the narrowed build did not make.
+# names folders the narrowed build did not make. $installs, when set, is a
+# file in the prefix without which the library counts as not built, stamp
+# or no stamp.
 build() {
   local name=$1 src=$2
   shift 2
   local stamp="$prefix/.built-$(basename "$src")"
-  [[ -f $stamp ]] && return 0
+  [[ -f $stamp && ( -z ${installs:-} || -e $prefix/${installs:-} ) ]] && return 0
   echo "Cross-building $(basename "$src") (see $cache/build/$name.log)" >&2
   local dir=$cache/build/$name log=$cache/build/$name.log
   rm -rf "$dir"
@@ -87,8 +89,11 @@ build libjpeg-turbo "$(source_dir libjpeg-turbo)" \
 # rijndael.h uses uint32_t without <cstdint>, which MinGW's headers do not
 # bring in by the way.
 # Only the library: its command-line programs would copy MinGW's DLLs with
-# a script that looks for them where Debian does not keep them.
-targets=libqpdf components="dev lib" empty_dirs=qpdf/extra-dlls \
+# a script that looks for them where Debian does not keep them. qpdf's rule
+# for the library names a component for the LIBRARY kind only; the DLL and
+# its import library are RUNTIME and ARCHIVE there, in no component of
+# their own ("Unspecified"). Caches made without them are built again.
+installs=bin/qpdf29.dll targets=libqpdf components="dev lib Unspecified" empty_dirs=qpdf/extra-dlls \
   build qpdf "$(source_dir qpdf)" -DCMAKE_CXX_FLAGS="-include cstdint" \
   -DBUILD_SHARED_LIBS=ON -DBUILD_STATIC_LIBS=OFF -DREQUIRE_CRYPTO_NATIVE=ON -DUSE_IMPLICIT_CRYPTO=OFF \
   -DBUILD_DOC=OFF -DINSTALL_EXAMPLES=OFF -DINSTALL_MANUAL=OFF
