@@ -463,13 +463,12 @@ class Generator {
   // and the text needs its advance less its blanks (a line may end on
   // them), as long as no glyph is wider than a line.
   struct Extent {
-    double size = 0;  // the font size the advances are at
+    double size = 0;  // the font size the advances are at; 0 when not measured
     double advance = 0;
     double widestGlyph = 0;
     qsizetype blanks = 0;
-    bool known = false;  // a tab's width depends on where it stands
     bool cannotHold(int n, double width, double atSize) const {
-      if (!known) return false;
+      if (size <= 0) return false;
       const double scale = atSize / size;
       // 2 % to spare for the rounding of advances at another size.
       if (width < widestGlyph * scale * 1.02) return false;
@@ -479,6 +478,7 @@ class Generator {
   Extent extentOf(const SingleLine& s) {
     Extent e;
     const auto& lines = linesOf(*s.item, s.text, s.font, false);
+    // A tab's width depends on where it stands.
     if (lines.isEmpty() || s.text.contains(u'\t')) return e;
     e.size = s.font.size;
     e.advance = lines.front().advance;
@@ -486,7 +486,6 @@ class Generator {
       for (const QPointF& a : run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()))
         e.widestGlyph = std::max(e.widestGlyph, a.x());
     e.blanks = std::count_if(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.isSpace(); });
-    e.known = e.size > 0;
     return e;
   }
 
