@@ -14,6 +14,18 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=};winemenubuilder.ex
 # One Wine server for the whole run: each test is a process of its own.
 scripts/windows/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 /usr/lib/wine/wineserver -p 2>/dev/null || true
+# Wine starts its own services (services.exe, winedevice.exe, ...) with the
+# first program and stops them after the last, and they write to that
+# program's standard error: once a Wine driver crashed while starting, and
+# its report stood in what a CLI case printed. A program that waits until
+# this script ends keeps them running throughout, its output discarded.
+keep=$(mktemp -u)
+mkfifo "$keep"
+scripts/windows/wine-run.sh cmd /c pause <"$keep" >/dev/null 2>&1 &
+keeper=$!
+exec 9>"$keep"
+rm "$keep"
+trap 'exec 9>&-; wait "$keeper" || true' EXIT
 ctest --preset windows
 
 if [[ -x build/velmora-cli ]]; then
