@@ -13,6 +13,7 @@
 #include "cli/commands.h"
 #include "cli/help_format.h"
 #include "cli/program_start.h"
+#include "cli/standard_output.h"
 #include "record/fields.h"
 
 namespace {
@@ -216,13 +217,15 @@ int main(int argc, char** argv) {
   velmora::cli::ArgumentsInUtf8 arguments(argc, argv);
   argc = arguments.count();
   argv = arguments.values();
+  velmora::cli::StandardOutput results;
   // Nothing escapes as an abort: what no command caught is told in a line.
+  int code = velmora::cli::kRefused;
   try {
-    return run(argc, argv);
+    code = run(argc, argv);
   } catch (const std::bad_alloc&) {
     std::cerr << "velmora-cli：内存不足\n";
   } catch (const std::exception& e) {
     std::cerr << "velmora-cli：" << e.what() << '\n';
   }
-  return velmora::cli::kRefused;
+  return results.exitCode(code);
 }

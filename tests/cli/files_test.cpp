@@ -201,6 +201,39 @@ TEST(Cli, AFifoOutputIsWrittenIntoNotReplaced) {
   }
 }
 
+// What the commands print is their result: when standard output cannot take
+// it (a full disk, a closed output), the command fails and says why,
+// instead of leaving a script a cut result and a success.
+TEST(Cli, StandardOutputThatCannotBeWrittenFailsTheCommand) {
+  TempDir dir;
+  layOut(dir, {{"sample.xdx", "doc.xdx"}, {"fresh-required.xdx", "fresh.xdx"}});
+  struct Case {
+    std::vector<std::string> args;
+    const char* output;  // the shell's redirection of standard output
+    const char* reason;
+  } cases[] = {
+      {{"dump", "doc.xdx"}, ">/dev/full", "No space left on device"},
+      {{"dump", "fresh.xdx"}, ">/dev/full", "No space left on device"},  // problems: 1 becomes 2
+      {{"check", "fresh.xdx"}, ">/dev/full", "No space left on device"},
+      {{"check", "--json", "doc.xdx", "fresh.xdx"}, ">/dev/full", "No space left on device"},
+      {{"--help"}, ">/dev/full", "No space left on device"},
+      {{"--version"}, ">&-", "Bad file descriptor"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(argsName(c.args) + " " + c.output);
+    std::string cmd = "cd " + quote(dir.dir().string()) + " && LC_ALL=C.UTF-8 " + quote(VELMORA_CLI);
+    for (const auto& a : c.args) cmd += " " + quote(a);
+    cmd += std::string(" ") + c.output + " 2>err";
+    const int status = std::system(cmd.c_str());
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2);
+    const std::string err = readFile(dir.path("err"));
+    EXPECT_TRUE(err.ends_with(std::string("velmora-cli：无法写入标准输出：") + c.reason + "\n")) << err;
+  }
+  // The same commands with somewhere to write succeed as before.
+  EXPECT_EQ(cli({"dump", dir.path("doc.xdx")}).exit, 0);
+  EXPECT_EQ(cli({"check", dir.path("fresh.xdx")}).exit, 1);
+}
+
 // Documents from Windows carry GBK names (张三.xdx as D5 C5 C8 FD). Such a
 // name is kept as its bytes from the argument to the file written, shown
 // decoded and marked, and never written into JSON or a workbook as bytes
