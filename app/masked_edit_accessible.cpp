@@ -3,6 +3,8 @@
 #include <QAccessibleWidget>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "app/masked_edit.h"
@@ -140,9 +142,91 @@ class MaskedEditAccessible : public QAccessibleWidget, public QAccessibleTextInt
   static int shownAt(const Spoken& s, int offset) { return s.shownAt[qBound(0, offset, int(s.shownAt.size()) - 1)]; }
 };
 
+// Changes are told in spoken offsets too. QLineEdit tells its own in the
+// shown text's terms (a digit typed at position 5 of "1234-____-____", the
+// mask's blanks and dashes removed and inserted), so a screen reader that
+// keeps the text by them holds another text than this interface gives, and
+// speaks characters that are not there. The field's own text events are held
+// back, and each change is told instead as the spoken text changed: what was
+// removed and inserted where, and where the cursor went.
+QAccessible::UpdateHandler nextHandler = nullptr;
+bool tellingSpokenChange = false;
+
+void passOn(QAccessibleEvent* event);
+
+void holdBackShownTextChanges(QAccessibleEvent* event) {
+  const QAccessible::Event type = event->type();
+  const bool textChange =
+      type == QAccessible::TextInserted || type == QAccessible::TextRemoved || type == QAccessible::TextUpdated;
+  if (textChange && !tellingSpokenChange && qobject_cast<MaskedEdit*>(event->object())) return;
+  passOn(event);
+}
+
+// To the handler installed before, else to the platform's bridge, which
+// QAccessible reaches only while no handler is installed.
+void passOn(QAccessibleEvent* event) {
+  if (nextHandler) {
+    nextHandler(event);
+    return;
+  }
+  // QAccessible applies a table's model change to its interface before any
+  // handler sees the event, and the bridges take nothing from it: sending it
+  // again would apply the change twice.
+  if (event->type() == QAccessible::TableModelChanged) return;
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(holdBackShownTextChanges);
+}
+
+void tellChange(MaskedEdit* edit, const QString& before, const Spoken& now) {
+  const QString& after = now.text;
+  int from = 0;
+  while (from < before.size() && from < after.size() && before.at(from) == after.at(from)) ++from;
+  int same = 0;  // at the end, after `from`
+  while (same < before.size() - from && same < after.size() - from &&
+         before.at(before.size() - 1 - same) == after.at(after.size() - 1 - same))
+    ++same;
+  const QString removed = before.mid(from, before.size() - from - same);
+  const QString inserted = after.mid(from, after.size() - from - same);
+  const int cursor = now.offsetAt[qBound(0, edit->cursorPosition(), int(now.offsetAt.size()) - 1)];
+  tellingSpokenChange = true;
+  if (removed.isEmpty() && !inserted.isEmpty()) {
+    QAccessibleTextInsertEvent event(edit, from, inserted);
+    event.setCursorPosition(cursor);
+    QAccessible::updateAccessibility(&event);
+  } else if (inserted.isEmpty() && !removed.isEmpty()) {
+    QAccessibleTextRemoveEvent event(edit, from, removed);
+    event.setCursorPosition(cursor);
+    QAccessible::updateAccessibility(&event);
+  } else if (!removed.isEmpty()) {
+    QAccessibleTextUpdateEvent event(edit, from, removed, inserted);
+    event.setCursorPosition(cursor);
+    QAccessible::updateAccessibility(&event);
+  }
+  tellingSpokenChange = false;
+}
+
+// From the moment a field has an interface (nothing listens before): its
+// spoken text as last told, and every change after it.
+void tellSpokenChanges(MaskedEdit* edit) {
+  static const char* const kTelling = "velmoraTellsSpokenChanges";
+  if (edit->property(kTelling).toBool()) return;
+  edit->setProperty(kTelling, true);
+  auto told = std::make_shared<QString>(spokenOf(edit->displayText()).text);
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, told] {
+    const Spoken now = spokenOf(edit->displayText());
+    if (now.text == *told) return;
+    const QString before = std::exchange(*told, now.text);
+    tellChange(edit, before, now);
+  });
+}
+
 QAccessibleInterface* maskedEditInterface(const QString& className, QObject* object) {
   if (className == QLatin1String(MaskedEdit::staticMetaObject.className()))
-    if (auto* edit = qobject_cast<MaskedEdit*>(object)) return new MaskedEditAccessible(edit);
+    if (auto* edit = qobject_cast<MaskedEdit*>(object)) {
+      tellSpokenChanges(edit);
+      return new MaskedEditAccessible(edit);
+    }
   return nullptr;
 }
 
@@ -151,6 +235,7 @@ QAccessibleInterface* maskedEditInterface(const QString& className, QObject* obj
 void installMaskedEditAccessibility() {
   static const bool installed = [] {
     QAccessible::installFactory(maskedEditInterface);
+    nextHandler = QAccessible::installUpdateHandler(holdBackShownTextChanges);
     return true;
   }();
   (void)installed;
