@@ -1,6 +1,7 @@
 #include "cli/standard_output.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -31,6 +32,18 @@ long writeSome(const char* data, std::size_t size) {
 #endif
 }
 
+// Where the character that `end` cuts begins, or `end` when it cuts none:
+// a block ends with whole UTF-8 characters, which a console shows only whole.
+const char* cutCharacter(const char* begin, const char* end) {
+  for (const char* p = end; p > begin && end - p < 4;) {
+    const auto byte = static_cast<unsigned char>(*--p);
+    if ((byte & 0xC0) == 0x80) continue;  // a continuation byte
+    const long length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return end - p < length ? p : end;
+  }
+  return end;
+}
+
 }  // namespace
 
 StandardOutput::StandardOutput() : previous_(std::cout.rdbuf(this)) {
@@ -44,7 +57,8 @@ StandardOutput::~StandardOutput() {
 }
 
 StandardOutput::int_type StandardOutput::overflow(int_type c) {
-  if (!writeOut()) return traits_type::eof();
+  // A full buffer goes out but for a character it cuts, which waits.
+  if (!writeUpTo(cutCharacter(pbase(), pptr()))) return traits_type::eof();
   if (!traits_type::eq_int_type(c, traits_type::eof())) {
     *pptr() = traits_type::to_char_type(c);
     pbump(1);
@@ -54,10 +68,12 @@ StandardOutput::int_type StandardOutput::overflow(int_type c) {
 
 int StandardOutput::sync() { return writeOut() ? 0 : -1; }
 
-bool StandardOutput::writeOut() {
+bool StandardOutput::writeOut() { return writeUpTo(pptr()); }
+
+bool StandardOutput::writeUpTo(const char* end) {
   const char* next = pbase();
-  while (!failed_ && next < pptr()) {
-    const long n = writeSome(next, static_cast<std::size_t>(pptr() - next));
+  while (!failed_ && next < end) {
+    const long n = writeSome(next, static_cast<std::size_t>(end - next));
     if (n > 0) {
       next += n;
     } else if (n < 0 && errno == EINTR) {
@@ -67,9 +83,13 @@ bool StandardOutput::writeOut() {
       error_ = n < 0 ? errno : 0;
     }
   }
-  // What could not be written is dropped: a later block written after a
-  // gap would give a result that only looks whole.
+  // What was held back moves to the front. What could not be written is
+  // dropped: a later block written after a gap would give a result that
+  // only looks whole.
+  const std::ptrdiff_t held = failed_ ? 0 : pptr() - end;
+  std::memmove(buffer_, end, static_cast<std::size_t>(held));
   setp(buffer_, buffer_ + sizeof buffer_);
+  pbump(static_cast<int>(held));
   return !failed_;
 }
 

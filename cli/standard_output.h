@@ -6,8 +6,9 @@
 namespace velmora::cli {
 
 // For the program's lifetime, std::cout writes here: to descriptor 1, in
-// blocks (line by line to a terminal, so that results and messages keep
-// their order there), and the first failure is kept with its reason. The C
+// blocks of whole UTF-8 characters (line by line to a terminal, so that
+// results and messages keep their order there), and the first failure is
+// kept with its reason. The C
 // library's own buffer drops what it could not write and forgets why, so a
 // full disk or a closed output would end in a cut result and a success.
 class StandardOutput : public std::streambuf {
@@ -27,6 +28,8 @@ class StandardOutput : public std::streambuf {
 
  private:
   bool writeOut();
+  // Writes the buffer up to `end`, keeping the rest for the next block.
+  bool writeUpTo(const char* end);
 
   char buffer_[8192];
   std::streambuf* previous_;

@@ -5,8 +5,10 @@
 #ifndef _WIN32
 #include <libxml/parser.h>
 #include <libxml/tree.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 #include <algorithm>
@@ -232,6 +234,54 @@ TEST(Cli, StandardOutputThatCannotBeWrittenFailsTheCommand) {
   // The same commands with somewhere to write succeed as before.
   EXPECT_EQ(cli({"dump", dir.path("doc.xdx")}).exit, 0);
   EXPECT_EQ(cli({"check", dir.path("fresh.xdx")}).exit, 1);
+}
+
+// Results leave in blocks of whole UTF-8 characters: a console that shows
+// each block as it comes (Windows') never gets half of a Chinese character.
+// Standard output is a packet socket here, which keeps each write apart.
+TEST(Cli, ResultsLeaveInBlocksOfWholeCharacters) {
+  TempDir dir;
+  std::string reasoning;
+  for (int i = 0; i < 2000; ++i) reasoning += "论证";  // 12 000 bytes in UTF-8
+  writeFile(
+      dir.path("r.json"),
+      R"({"ProjectName":"课题","Presider":"王","ContactMail":"w@x.cn","ProjectReasoning":[")" + reasoning + R"("]})");
+  const std::string doc = dir.path("doc.xdx");
+  ASSERT_EQ(cli({"import", dir.path("r.json"), doc}).exit, 0);
+  const CliRun whole = cli({"dump", doc});
+  ASSERT_GT(whole.out.size(), 8192u);
+
+  int sockets[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sockets), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(sockets[1], 1);
+    ::close(sockets[0]);
+    ::close(sockets[1]);
+    ::execl(VELMORA_CLI, VELMORA_CLI, "dump", doc.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(sockets[1]);
+  std::vector<std::string> blocks;
+  std::string block(65536, '\0');
+  for (ssize_t n; (n = ::recv(sockets[0], block.data(), block.size(), 0)) > 0;)
+    blocks.emplace_back(block.data(), static_cast<std::size_t>(n));
+  ::close(sockets[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, whole.exit);
+
+  // A block that began inside a character would begin with a continuation
+  // byte (10xxxxxx).
+  std::string joined;
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    SCOPED_TRACE("block " + std::to_string(i + 1) + " of " + std::to_string(blocks.size()));
+    EXPECT_NE(static_cast<unsigned char>(blocks[i].front()) & 0xC0, 0x80);
+    joined += blocks[i];
+  }
+  EXPECT_GT(blocks.size(), 1u);
+  EXPECT_EQ(joined, whole.out);
 }
 
 // Documents from Windows carry GBK names (张三.xdx as D5 C5 C8 FD). Such a
