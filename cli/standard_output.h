@@ -8,9 +8,9 @@ namespace velmora::cli {
 // For the program's lifetime, std::cout writes here: to descriptor 1, in
 // blocks of whole UTF-8 characters (line by line to a terminal, so that
 // results and messages keep their order there), and the first failure is
-// kept with its reason. The C
-// library's own buffer drops what it could not write and forgets why, so a
-// full disk or a closed output would end in a cut result and a success.
+// kept with its reason. The C library's own buffer drops what it could not
+// write and forgets why, so a full disk or a closed output would end in a
+// cut result and a success.
 class StandardOutput : public std::streambuf {
  public:
   StandardOutput();
