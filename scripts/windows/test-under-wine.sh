@@ -25,7 +25,9 @@ scripts/windows/wine-run.sh cmd /c pause <"$keep" >/dev/null 2>&1 &
 keeper=$!
 exec 9>"$keep"
 rm "$keep"
-trap 'exec 9>&-; wait "$keeper" || true' EXIT
+# Closing the FIFO lets it end; a Windows program of a test that still holds
+# the FIFO open must not keep it waiting, so it is ended as well.
+trap 'exec 9>&-; kill "$keeper" 2>/dev/null; wait "$keeper" 2>/dev/null || true' EXIT
 ctest --preset windows
 
 if [[ -x build/velmora-cli ]]; then
