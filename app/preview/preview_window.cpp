@@ -260,6 +260,9 @@ PreviewWindow::PreviewWindow(std::vector<report::Sheet> sheets, WindowServices& 
   keyed(QStringLiteral("下一页"), &PreviewWindow::next, {QKeySequence(Qt::Key_PageDown)});
   keyed(QStringLiteral("末页"), &PreviewWindow::last, {QKeySequence(Qt::Key_End)});
   bar->addWidget(new QLabel(QStringLiteral(" 第 "), this));
+  // The two stops Tab reaches, named for a screen reader.
+  pageBox_->setAccessibleName(QStringLiteral("页码"));
+  scroll_->setAccessibleName(QStringLiteral("报表"));
   bar->addWidget(pageBox_);
   bar->addWidget(new QLabel(QStringLiteral(" 页 "), this));
   connect(pageBox_, &QSpinBox::editingFinished, this, [this] { goTo(pageBox_->value() - 1); });
@@ -267,8 +270,9 @@ PreviewWindow::PreviewWindow(std::vector<report::Sheet> sheets, WindowServices& 
   keyed(QStringLiteral("放大"), &PreviewWindow::zoomIn,
         {QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Equal), QKeySequence::ZoomIn});
   keyed(QStringLiteral("缩小"), &PreviewWindow::zoomOut, {QKeySequence(Qt::Key_Minus), QKeySequence::ZoomOut});
-  bar->addAction(QStringLiteral("整页"), this, &PreviewWindow::fitWholeSheet);
-  bar->addAction(QStringLiteral("页宽"), this, &PreviewWindow::fitWidth);
+  // The fits' keys are the ones PDF readers give them.
+  keyed(QStringLiteral("整页"), &PreviewWindow::fitWholeSheet, {QKeySequence(Qt::CTRL | Qt::Key_0)});
+  keyed(QStringLiteral("页宽"), &PreviewWindow::fitWidth, {QKeySequence(Qt::CTRL | Qt::Key_2)});
   // As wide as its widest text, so that the buttons after it stay in place
   // while the zoom changes.
   zoomLabel_->setAlignment(Qt::AlignCenter);
@@ -276,10 +280,13 @@ PreviewWindow::PreviewWindow(std::vector<report::Sheet> sheets, WindowServices& 
   bar->addWidget(zoomLabel_);
   bar->addSeparator();
   keyed(QStringLiteral("打印"), &PreviewWindow::print, {QKeySequence(Qt::CTRL | Qt::Key_P)});
-  bar->addAction(QStringLiteral("保存"), this, &PreviewWindow::saveReport);
-  bar->addAction(QStringLiteral("打开"), this, &PreviewWindow::openReport)->setVisible(canShowPdf());
-  backAction_ = bar->addAction(QStringLiteral("返回报表"), this, &PreviewWindow::showReport);
-  backAction_->setToolTip(QStringLiteral("不再显示打开的PDF文件，回到生成的报表"));
+  keyed(QStringLiteral("保存"), &PreviewWindow::saveReport, {QKeySequence(Qt::CTRL | Qt::Key_S)});
+  keyed(QStringLiteral("打开"), &PreviewWindow::openReport, {QKeySequence(Qt::CTRL | Qt::Key_O)})
+      ->setVisible(canShowPdf());
+  const QKeySequence back(Qt::ALT | Qt::Key_Left);
+  backAction_ = keyed(QStringLiteral("返回报表"), &PreviewWindow::showReport, {back});
+  backAction_->setToolTip(QStringLiteral("不再显示打开的PDF文件，回到生成的报表 (") +
+                          back.toString(QKeySequence::NativeText) + QLatin1Char(')'));
   backAction_->setVisible(false);
   keyed(QStringLiteral("关闭"), &QDialog::accept, {QKeySequence(Qt::Key_Escape)});
 

@@ -4,6 +4,7 @@
 #include <poppler-qt6.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
+#include <QWidgetAction>
+#include <set>
 
 #include "app/preview/preview_window.h"
 #include "app/preview/report_preview.h"
@@ -639,6 +642,70 @@ TEST_F(Preview, EnterInThePageBoxGivesTheKeysBackToTheSheets) {
     EXPECT_EQ(window->current(), s.sheet);
     EXPECT_NEAR(window->view()->zoom(), s.zoom, 1e-9);
   }
+}
+
+// Without a mouse: every button of the toolbar has its key, the key does
+// what the button does, and the stops Tab reaches are named for a screen
+// reader.
+TEST_F(Preview, EveryButtonHasItsKeyAndEveryStopItsName) {
+  QApplication::setActiveWindow(window.get());
+  auto* bar = window->findChild<QToolBar*>();
+  ASSERT_TRUE(bar);
+  for (QAction* a : bar->actions()) {
+    if (a->isSeparator() || bar->widgetForAction(a) == nullptr || a->text().isEmpty()) continue;
+    if (qobject_cast<QWidgetAction*>(a)) continue;  // the page box and the labels
+    EXPECT_FALSE(a->shortcuts().isEmpty()) << a->text().toStdString();
+  }
+
+  QWidget* sheets = window->findChild<QScrollArea*>();
+  sheets->setFocus();
+  auto zoomAfter = [&](auto fit) {
+    window->setZoom(1.0);
+    (window.get()->*fit)();
+    return window->view()->zoom();
+  };
+  const double whole = zoomAfter(&PreviewWindow::fitWholeSheet), width = zoomAfter(&PreviewWindow::fitWidth);
+  ASSERT_NE(whole, width);
+  struct Step {
+    QKeySequence keys;
+    double zoom;
+  } fits[] = {{QKeySequence(Qt::CTRL | Qt::Key_0), whole}, {QKeySequence(Qt::CTRL | Qt::Key_2), width}};
+  for (const Step& s : fits) {
+    SCOPED_TRACE(s.keys.toString().toStdString());
+    window->setZoom(1.0);
+    QTest::keySequence(sheets, s.keys);
+    EXPECT_NEAR(window->view()->zoom(), s.zoom, 1e-9);
+  }
+
+  // Saving and opening ask through the window's dialogs; after an opened
+  // PDF, Alt+Left goes back to the report.
+  QTemporaryDir dir;
+  const std::string pdf = dir.filePath(QStringLiteral("saved.pdf")).toStdString();
+  services.reportPaths = {pdf};
+  QTest::keySequence(sheets, QKeySequence(Qt::CTRL | Qt::Key_S));
+  ASSERT_EQ(services.reportDialogs, std::vector<ReportFileDialog>{ReportFileDialog::Save});
+  ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
+  ASSERT_TRUE(window->openPdf(QString::fromStdString(pdf)));
+  QAction* back = actionNamed(*window, "返回报表");
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->isVisible());
+  QTest::keySequence(sheets, QKeySequence(Qt::ALT | Qt::Key_Left));
+  EXPECT_FALSE(back->isVisible());
+  services.reportPaths = {std::nullopt};
+  QTest::keySequence(sheets, QKeySequence(Qt::CTRL | Qt::Key_O));
+  EXPECT_EQ(services.reportDialogs.back(), ReportFileDialog::Open);
+
+  std::set<QString> names;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus) || !w->isVisible() || !w->isEnabled()) continue;
+    // The parts of a composite control (the page box's line edit) are not stops.
+    if (w->parentWidget() && (w->parentWidget()->focusPolicy() & Qt::TabFocus)) continue;
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(w);
+    const QString name = face ? face->text(QAccessible::Name) : QString();
+    EXPECT_FALSE(name.isEmpty()) << w->metaObject()->className();
+    EXPECT_TRUE(names.insert(name).second) << name.toStdString() << " twice";
+  }
+  EXPECT_EQ(names, (std::set<QString>{QStringLiteral("页码"), QStringLiteral("报表")}));
 }
 
 // The zoom's readout keeps its width: the buttons after it stay in place.
