@@ -158,6 +158,12 @@ std::string temporaryBeside(const std::string& path, int& fd, std::string& error
 }
 
 bool writeFileAtomically(const std::string& requested, std::string_view bytes, std::string& error) {
+  // What the name leads to, as the system follows it: a descriptor's name
+  // (/dev/stdout, /dev/fd/3) leads to a pipe whose link names no path, which
+  // only the system can follow. Anything but a file or a folder is written
+  // into.
+  if (struct stat named{}; ::stat(requested.c_str(), &named) == 0 && !S_ISREG(named.st_mode) && !S_ISDIR(named.st_mode))
+    return writeStraight(requested, requested, bytes, error);
   std::string path = requested;
   int linkError = 0;
   if (!resolveLinks(path, linkError)) return fail(error, requested, linkError);

@@ -184,6 +184,29 @@ TEST(AtomicFile, ParallelSavesIntoOneFolderAllSucceed) {
     EXPECT_FALSE(e.path().filename().string().starts_with(".velmora-save-")) << e.path();
 }
 
+// A descriptor's name (/dev/stdout, /dev/fd/N, /proc/self/fd/N) that leads
+// to a pipe is written into: a script's `velmora-cli pdf doc.xdx
+// /dev/stdout | lp`. Such a link's target ("pipe:[123]") is no path; taken
+// for one, it named a file in a folder that does not exist.
+TEST(AtomicFile, ADescriptorsNameLeadingToAPipeIsWrittenInto) {
+  for (const char* folder : {"/dev/fd/", "/proc/self/fd/"}) {
+    SCOPED_TRACE(folder);
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    std::string received;
+    std::thread reader([&] {
+      char buf[256];
+      for (ssize_t n; (n = ::read(ends[0], buf, sizeof buf)) > 0;) received.append(buf, static_cast<std::size_t>(n));
+    });
+    const bool written = save(folder + std::to_string(ends[1]), "through the pipe");
+    ::close(ends[1]);
+    reader.join();
+    ::close(ends[0]);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(received, "through the pipe");
+  }
+}
+
 // An output that is a FIFO or a device is written into, never replaced by a
 // regular file (`import a.json /dev/null` as root replaced /dev/null).
 TEST(AtomicFile, FifosAndDevicesAreWrittenIntoNotReplaced) {

@@ -203,6 +203,32 @@ TEST(Cli, AFifoOutputIsWrittenIntoNotReplaced) {
   }
 }
 
+// /dev/stdout as the output, with standard output a pipe: the document or
+// the PDF goes down the pipe, as a script piping it on expects.
+TEST(Cli, StandardOutputNamedAsTheOutputIsWrittenInto) {
+  TempDir dir;
+  writeFile(dir.path("r.json"), R"({"ProjectName":"课题","Presider":"王","ContactMail":"w@x.cn"})");
+  layOut(dir, {{"sample.xdx", "doc.xdx"}});
+  struct Case {
+    std::vector<std::string> args;
+    std::string starts;
+    bool pdf = false;
+  } cases[] = {
+      {{"import", dir.path("r.json"), "/dev/stdout"}, "<?xml"},
+      {{"resave", dir.path("doc.xdx"), "/dev/stdout"}, "<?xml"},
+      {{"pdf", dir.path("doc.xdx"), "/dev/stdout"}, "%PDF", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(argsName(c.args, dir.dir().string()));
+#ifndef VELMORA_CLI_PDF
+    if (c.pdf) continue;
+#endif
+    const CliRun r = cli(c.args);
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_TRUE(r.out.starts_with(c.starts)) << r.out.substr(0, 40);
+  }
+}
+
 // What the commands print is their result: when standard output cannot take
 // it (a full disk, a closed output), the command fails and says why,
 // instead of leaving a script a cut result and a success.
