@@ -107,15 +107,30 @@ for kind, what in steps:
         subprocess.run(["xdotool", "type", "--delay", "40", what], check=True)
     else:
         subprocess.run(["xdotool", "key", what], check=True)
-    pump(0.6)
+    # The keys and the events take their time on a loaded machine: up to
+    # five seconds for the texts to agree.
+    pump(0.3)
+    for _ in range(50):
+        pump(0.1)
+        if wrong or all(kept[i] == text_of(field) for i, field in enumerate(tracked)):
+            break
     if wrong:
         fail(f"after {kind} {what!r}: " + "; ".join(wrong))
     for i, field in enumerate(tracked):
         if kept[i] != text_of(field):
             fail(f"after {kind} {what!r}: the events make {kept[i]!r} of field {i + 1}, "
                  f"which reads {text_of(field)!r}")
+for _ in range(50):
+    if text_of(tracked[0]) == "2468-1357-9024":
+        break
+    pump(0.1)
 if text_of(tracked[0]) != "2468-1357-9024":
     fail(f"the field reads {text_of(tracked[0])!r} after typing 246813579024")
+pump(0.5)
+for i, field in enumerate(tracked):
+    if wrong or kept[i] != text_of(field):
+        fail(f"at the end: the events make {kept[i]!r} of field {i + 1}, which reads {text_of(field)!r}; "
+             + "; ".join(wrong))
 if heard == 0:
     fail("no text change was heard: the bridge was off")
 print(f"screen_reader_text: {heard} changes heard, the fields' texts kept", flush=True)
