@@ -4,7 +4,9 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
@@ -49,8 +51,16 @@ int main(int argc, char** argv) {
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
   }
-  QStringList args = QCoreApplication::arguments().mid(1);
-  window.startUp(args);
+#ifdef _WIN32
+  // Windows hands over the command line in UTF-16, which Qt keeps whole.
+  window.startUp(QCoreApplication::arguments().mid(1));
+#else
+  // A file name is its bytes: a document copied from Windows keeps its GBK
+  // name (张三.xdx as D5 C5 C8 FD), which a decoded argument would turn into
+  // replacement characters naming no file. QApplication has taken its own
+  // options out of argv.
+  window.startUpWithRawArguments(std::vector<std::string>(argv + 1, argv + argc));
+#endif
   window.show();
   return QApplication::exec();
 }

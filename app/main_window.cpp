@@ -197,18 +197,25 @@ void MainWindow::setTabOrder() {
   }
 }
 
-void MainWindow::startUp(const QStringList& arguments) {
+void MainWindow::startUpWithRawArguments(const std::vector<std::string>& arguments) {
   state_.setModified(false);
   // Edits left unsaved are offered before the command line's document opens:
   // restored, they take its place (they name their own document); declined,
   // the document opens as asked.
   const bool restored = offerRecovery();
-  const QString path = arguments.join(QLatin1Char(' '));
+  std::string path;
+  for (std::size_t i = 0; i < arguments.size(); ++i) path += (i == 0 ? "" : " ") + arguments[i];
   if (!restored) {
-    state_.setPendingPath(path.toStdString());  // made absolute on the way in
-    if (!path.isEmpty()) askAndOpenDocument();
+    state_.setPendingPath(path);  // made absolute on the way in
+    if (!path.empty()) askAndOpenDocument();
   }
   panel_->verifylist->setFocus();
+}
+
+void MainWindow::startUp(const QStringList& arguments) {
+  std::vector<std::string> bytes;
+  for (const QString& a : arguments) bytes.push_back(a.toStdString());
+  startUpWithRawArguments(bytes);
 }
 
 bool MainWindow::fieldsCanBeLeft() {

@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/deferred_messages.h"
 #include "app/notice_line.h"
@@ -39,7 +41,10 @@ class MainWindow : public QWidget {
 
   // Start-up: the command-line arguments joined with single blanks name the
   // document to open before the window is shown; then edits that a window
-  // which no longer runs left unsaved are offered.
+  // which no longer runs left unsaved are offered. The arguments as the
+  // bytes of file names (UTF-8, or whatever a name copied from another
+  // system holds), or as texts.
+  void startUpWithRawArguments(const std::vector<std::string>& arguments);
   void startUp(const QStringList& arguments);
 
   // How long typing must rest before the recovery copy is written, and the

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "app/dialog_file_names.h"
 #include "document/document_actions.h"
 #include "document/messages.h"
 
@@ -28,7 +29,7 @@ std::optional<std::string> QtWindowServices::askOpenPath() {
   if (!lastOpened_.isEmpty()) dialog.selectFile(lastOpened_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   lastOpened_ = dialog.selectedFiles().first();
-  return lastOpened_.toStdString();
+  return dialogFileNameBytes(lastOpened_);
 }
 
 std::optional<std::string> QtWindowServices::askSavePath(const std::string& proposedName) {
@@ -43,7 +44,7 @@ std::optional<std::string> QtWindowServices::askSavePath(const std::string& prop
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
   if (!proposedName.empty()) dialog.selectFile(proposed.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return withDefaultExtension(dialog.selectedFiles().first().toStdString());
+  return withDefaultExtension(dialogFileNameBytes(dialog.selectedFiles().first()));
 }
 
 void QtWindowServices::showMessage(const std::string& text) {
@@ -97,7 +98,7 @@ std::optional<std::string> QtWindowServices::askReportPath(ReportFileDialog whic
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
   if (save && !proposed.empty()) dialog.selectFile(start.fileName());
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first().toStdString();
+  return dialogFileNameBytes(dialog.selectedFiles().first());
 }
 
 void QtWindowServices::showErrorOver(QWidget* over, const std::string& title, const std::string& text) {

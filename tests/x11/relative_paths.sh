@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A document named by a relative path is saved where it was opened from, not
 # in the working folder; a recovery copy of it restored from another working
-# folder is saved there too, and a namesake in that folder stays untouched.
+# folder is saved there too, and a namesake in that folder stays untouched. A
+# document whose name is GBK bytes opens and is saved under that name.
 #   relative_paths.sh VELMORA VELMORA_CLI FIXTURE      (on an X display)
 set -euo pipefail
 velmora=$1 cli=$2 fixture=$3
@@ -82,4 +83,20 @@ edit_and_save "$win" " three"
 [[ $(cat "$work/other/docs/a.xdx") == "an unrelated file" ]] || fail "a namesake in the working folder was replaced"
 [[ ! -e $work/other/a.xdx ]] || fail "the restored edits went to the working folder"
 kill $second
+wait $second 2>/dev/null || true
+
+# A name copied from Windows is GBK bytes (张三.xdx as D5 C5 C8 FD), no UTF-8:
+# the document opens by those bytes and is saved under them.
+zhang=$(printf '\xd5\xc5\xc8\xfd').xdx
+mkdir -p "$work/gbk"
+cp "$fixture" "$work/gbk/$zhang"
+cd "$work/gbk"
+"$velmora" "$zhang" &
+third=$!
+win=$(window_of $third)
+edit_and_save "$win" " four"
+[[ $(title_of "$work/gbk/$zhang") == "$original four" ]] ||
+  fail "the document named in GBK was not saved under its name: $(title_of "$work/gbk/$zhang")"
+[[ $(find "$work/gbk" -mindepth 1 | wc -l) == 1 ]] || fail "files beside it: $(ls -A "$work/gbk")"
+kill $third
 echo "saved where opened: $work/t/docs/a.xdx"
