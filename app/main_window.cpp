@@ -360,18 +360,29 @@ void MainWindow::closeEvent(QCloseEvent* e) {
 }
 
 namespace {
+// A local file URL's path as the file system holds it. On Linux a name is
+// bytes: one copied from Windows is GBK, which a file manager sends
+// percent-encoded and which QUrl::toLocalFile would turn into U+FFFD.
+std::string localFileBytes(const QUrl& url) {
+#ifdef _WIN32
+  return url.toLocalFile().toStdString();
+#else
+  return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()).toStdString();
+#endif
+}
+
 // The first local .xdx file among dropped URLs.
-QString droppedDocument(const QMimeData* data) {
+std::string droppedDocument(const QMimeData* data) {
   if (!data || !data->hasUrls()) return {};
   for (const QUrl& url : data->urls())
     if (url.isLocalFile() && url.toLocalFile().endsWith(QStringLiteral(".xdx"), Qt::CaseInsensitive))
-      return url.toLocalFile();
+      return localFileBytes(url);
   return {};
 }
 }  // namespace
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
-  if (!droppedDocument(e->mimeData()).isEmpty()) e->acceptProposedAction();
+  if (!droppedDocument(e->mimeData()).empty()) e->acceptProposedAction();
 }
 
 // A dropped document is opened as the open button would open it, with the
@@ -379,16 +390,16 @@ void MainWindow::dragEnterEvent(QDragEnterEvent* e) {
 // first: the questions and boxes of opening must not run inside the drag and
 // drop protocol, whose source waits for the answer.
 void MainWindow::dropEvent(QDropEvent* e) {
-  const QString path = droppedDocument(e->mimeData());
-  if (path.isEmpty()) return;
+  std::string path = droppedDocument(e->mimeData());
+  if (path.empty()) return;
   e->acceptProposedAction();
   QMetaObject::invokeMethod(
-      this, [this, path] { openDropped(path); }, Qt::QueuedConnection);
+      this, [this, path = std::move(path)] { openDropped(path); }, Qt::QueuedConnection);
 }
 
-void MainWindow::openDropped(const QString& path) {
+void MainWindow::openDropped(const std::string& path) {
   if (!fieldsCanBeLeft()) return;
-  openDocumentOverEdits(state_, services_, path.toStdString());
+  openDocumentOverEdits(state_, services_, path);
   refresh();
 }
 

@@ -70,7 +70,7 @@ class MainWindow : public QWidget {
   bool fieldsCanBeLeft();
 
   // Opens a document as a drop on the window does.
-  void openDropped(const QString& path);
+  void openDropped(const std::string& path);
   // The side panel's commands (检查, 打开, 保存, 帮助, 打印) and the EduCode
   // link, also run by program exactly as a click would.
   void runCheck();

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QShortcut>
 #include <QUrl>
+#include <filesystem>
 #include <set>
 
 #include "app/translations.h"
@@ -40,6 +41,26 @@ TEST_F(Desktop, DroppedDocumentIsOpened) {
   EXPECT_EQ(services.script.openDialogs, 0);
   EXPECT_TRUE(state().pendingPath().empty());
   EXPECT_EQ(state().saveDialogName(), fixture("sample.xdx"));
+
+#ifndef _WIN32
+  // A name copied from Windows is GBK bytes (张三.xdx as D5 C5 C8 FD); the
+  // file manager sends them percent-encoded, and the document opens by them.
+  TempDir dir;
+  const std::string zhang = dir.path("\xD5\xC5\xC8\xFD.xdx");
+  std::filesystem::copy_file(fixture("fresh-required.xdx"), zhang);
+  QMimeData gbk;
+  gbk.setUrls({QUrl::fromEncoded("file://" + QByteArray::fromStdString(zhang).toPercentEncoding("/"))});
+  QDragEnterEvent gbkEnter(QPoint(10, 10), Qt::CopyAction, &gbk, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &gbkEnter);
+  EXPECT_TRUE(gbkEnter.isAccepted());
+  QDropEvent gbkDrop(QPointF(10, 10), Qt::CopyAction, &gbk, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.get(), &gbkDrop);
+  settle();
+  EXPECT_TRUE(gbkDrop.isAccepted());
+  EXPECT_EQ(find<QLineEdit>("Presider")->text(), QStringLiteral("李明"));
+  EXPECT_EQ(state().saveDialogName(), zhang);
+  EXPECT_TRUE(services.shown().empty()) << services.shown().front().text;
+#endif
 
   QMimeData other;
   other.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/picture.png"))});
