@@ -14,8 +14,10 @@
 #include "app/window_fonts.h"
 #include "app/window_palette.h"
 #include "document/messages.h"
+#include "format/standard_streams.h"
 
 int main(int argc, char** argv) {
+  velmora::keepStandardStreamsTaken();
   // Answered before Qt starts: no window, no display needed.
   if (argc == 2 && std::string_view(argv[1]) == "--version") {
     std::printf("velmora %s\n", VELMORA_VERSION);

@@ -14,6 +14,7 @@
 #include "cli/help_format.h"
 #include "cli/program_start.h"
 #include "cli/standard_output.h"
+#include "format/standard_streams.h"
 #include "record/fields.h"
 
 namespace {
@@ -213,6 +214,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  velmora::keepStandardStreamsTaken();
   const velmora::cli::ConsoleInUtf8 console;
   velmora::cli::ArgumentsInUtf8 arguments(argc, argv);
   argc = arguments.count();

@@ -17,12 +17,14 @@
 #include "cli/cli_messages.h"
 #include "cli/program_start.h"
 #include "format/atomic_file.h"
+#include "format/standard_streams.h"
 #include "report/report_fill.h"
 #include "report/report_pdf.h"
 #include "report/report_render.h"
 
 int main(int argc, char** argv) {
   using namespace velmora;
+  keepStandardStreamsTaken();
   const cli::ConsoleInUtf8 console;
   cli::ArgumentsInUtf8 arguments(argc, argv);
   argc = arguments.count();

@@ -13,38 +13,9 @@ mkdir -p "$work/t/docs" "$work/other/docs" "$work/third"
 cp "$fixture" "$work/t/docs/a.xdx"
 echo "an unrelated file" >"$work/other/docs/a.xdx"
 
-fail() { echo "relative_paths: $*" >&2; exit 1; }
-first_window() {  # the first visible window xdotool search finds with "$@"
-  for _ in $(seq 100); do
-    if id=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1) && [[ -n $id ]]; then
-      echo "$id"
-      return
-    fi
-    sleep 0.1
-  done
-  fail "no window for $*"
-}
-window_of() { first_window --pid "$1"; }
-wait_for_title() { first_window --name "$1"; }
-title_of() { "$cli" dump "$1" | sed -n 's/^  "ProjectName": "\(.*\)",$/\1/p'; }
-# Types at the end of the title field of page 01 and saves, accepting the
-# name the save dialog proposes.
-edit_and_save() {
-  local win=$1 text=$2
-  xdotool windowactivate --sync "$win"
-  xdotool mousemove --window "$win" 300 178 click 1
-  xdotool key End
-  xdotool type --delay 50 "$text"
-  xdotool key ctrl+s
-  dialog=$(wait_for_title "请输入要保存的文件名")
-  sleep 0.5
-  xdotool windowactivate --sync "$dialog" key Return
-  for _ in $(seq 50); do
-    xdotool search --onlyvisible --name "请输入要保存的文件名" >/dev/null 2>&1 || return 0
-    sleep 0.1
-  done
-  fail "the save dialog did not close"
-}
+here=$(dirname "$0")
+# shellcheck source=window_steps.sh
+source "$here/window_steps.sh" relative_paths
 
 original=$(title_of "$fixture")
 cd "$work/t"
