@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -47,11 +48,15 @@ int main(int argc, char** argv) {
   services.setOpenFolder(QCoreApplication::applicationDirPath());
 
   // Centred first, so that the boxes of the command-line open are centred
-  // on the window they belong to.
+  // on the window they belong to. On a screen smaller than the window (a
+  // small one, or a large scale: 852 x 562 at 150 % on 1024 x 600) its top
+  // left corner stays on the screen, and with it the title bar the user
+  // moves the window by.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect available = screen->availableGeometry();
     QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    frame.moveCenter(available.center());
+    window.move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
   }
 #ifdef _WIN32
   // Windows hands over the command line in UTF-16, which Qt keeps whole.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a real X server of its own: Xvfb on a free display with
 # openbox as window manager, both stopped when the command ends. The command
-# sees DISPLAY and QT_QPA_PLATFORM=xcb; its exit code is the script's.
+# sees DISPLAY and QT_QPA_PLATFORM=xcb; its exit code is the script's. The
+# screen is 1280 x 1024 unless VELMORA_X_SCREEN gives another (1024x600).
 #   tests/x11/with_x_session.sh COMMAND [ARGS...]
 set -euo pipefail
 for tool in Xvfb openbox; do
@@ -20,7 +21,7 @@ trap cleanup EXIT
 
 # Xvfb picks a free display and writes its number to the pipe.
 exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x1024x24 -nolisten tcp -auth /dev/null \
+Xvfb -displayfd "$display_fd" -screen 0 "${VELMORA_X_SCREEN:-1280x1024}x24" -nolisten tcp -auth /dev/null \
   >"$workdir/xvfb.log" 2>&1 &
 xvfb_pid=$!
 if ! read -r -t 20 -u "$display_fd" display; then
