@@ -11,6 +11,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_window_services.h"
+#include "app/termination_signals.h"
 #include "app/translations.h"
 #include "app/window_fonts.h"
 #include "app/window_palette.h"
@@ -46,6 +47,13 @@ int main(int argc, char** argv) {
   velmora::MainWindow window(services);
   services.setOwner(&window);
   services.setOpenFolder(QCoreApplication::applicationDirPath());
+  // Ended from outside (a shutdown, the terminal closed), the window first
+  // writes the edits the recovery copy does not hold yet, for the next start
+  // to offer.
+  velmora::runBeforeTerminationSignals(&window, [&window] {
+    window.writeRecoveryCopy();
+    window.recovery().flush();
+  });
 
   // Centred first, so that the boxes of the command-line open are centred
   // on the window they belong to. On a screen smaller than the window (a

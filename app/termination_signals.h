@@ -1,0 +1,18 @@
+#pragma once
+// The signals that end a program from outside: SIGTERM (the session or the
+// system shutting down, `kill`), SIGHUP (the terminal it was started from
+// closed) and SIGINT (Ctrl+C in that terminal). Left to their default they
+// end the window at once, and the edits typed since the recovery copy was
+// last written go with it.
+#include <QObject>
+#include <functional>
+
+namespace velmora {
+
+// From now on, when one of them arrives, `last` runs on the event loop of
+// `context`'s thread, and then the program ends by that signal as it would
+// have. A signal the program was started ignoring (`nohup`) stays ignored.
+// Nothing on Windows, which ends a window with messages of its own.
+void runBeforeTerminationSignals(QObject* context, std::function<void()> last);
+
+}  // namespace velmora
