@@ -12,11 +12,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "cli/cli_messages.h"
@@ -176,8 +178,19 @@ bool reportCollectionProblems(const Batch& batch) {
   return !batch.emptyFolders.empty() || !batch.unreadableFolders.empty() || !batch.skipped.empty();
 }
 
+// A terminal that can take the progress line back: one that knows escapes.
+// TERM=dumb (Emacs's shell, a serial console) would show "\033[K" as text.
+bool terminalClearsLines() {
+#ifdef _WIN32
+  return stderrIsTerminal();
+#else
+  const char* term = std::getenv("TERM");
+  return stderrIsTerminal() && term && *term && std::string_view(term) != "dumb";
+#endif
+}
+
 void forEachInParallel(std::size_t count, const std::string& verb, const std::function<void(std::size_t)>& work) {
-  const bool progress = count >= 20 && stderrIsTerminal();
+  const bool progress = count >= 20 && terminalClearsLines();
   std::atomic<std::size_t> next{0};
   std::atomic<std::size_t> done{0};
   std::mutex out;

@@ -114,8 +114,9 @@ TEST(Cli, VersionAndHelp) {
 
 namespace {
 
-// Runs velmora-cli on a terminal of its own; what the terminal showed.
-CliRun cliOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80) {
+// Runs velmora-cli on a terminal of its own (of the kind TERM names, when
+// given); what the terminal showed.
+CliRun cliOnTerminal(const std::vector<std::string>& args, unsigned short columns = 80, const char* term = nullptr) {
   std::vector<std::string> copy = args;
   copy.insert(copy.begin(), VELMORA_CLI);
   std::vector<char*> argv;
@@ -128,6 +129,7 @@ CliRun cliOnTerminal(const std::vector<std::string>& args, unsigned short column
   size.ws_col = columns;
   const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, &size);
   if (pid == 0) {
+    if (term) ::setenv("TERM", term, 1);
     ::execv(VELMORA_CLI, argv.data());
     ::_exit(127);
   }
@@ -174,6 +176,31 @@ TEST(Cli, ATerminalGetsASummaryLine) {
   }
   CliRun one = cliOnTerminal({"check", fixture("sample.xdx")});
   EXPECT_EQ(one.out, "共 1 份：完整 1，有问题 0，无法读取 0\r\n");
+}
+
+// Twenty documents and more show a progress line, which an escape clears;
+// a terminal that knows no escapes (TERM=dumb: Emacs's shell, a serial
+// console) would show the escape as text, and gets the summary alone.
+TEST(Cli, AProgressLineOnlyWhereTheTerminalCanClearIt) {
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> copies;
+  for (int i = 0; i < 20; ++i) copies.push_back({"sample.xdx", "in/" + std::to_string(i) + ".xdx"});
+  layOut(dir, copies);
+  const std::string summary = "共 20 份：完整 20，有问题 0，无法读取 0\r\n";
+  struct Case {
+    const char* term;
+    bool progress;
+  } cases[] = {{"xterm-256color", true}, {"linux", true}, {"dumb", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.term);
+    const CliRun shown = cliOnTerminal({"check", dir.path("in")}, 80, c.term);
+    EXPECT_EQ(shown.exit, 0);
+    EXPECT_EQ(shown.out.find("\r检查 20/20\r\033[K") != std::string::npos, c.progress) << shown.out;
+    if (!c.progress) {
+      EXPECT_EQ(shown.out, summary);
+    }
+    EXPECT_EQ(shown.out.substr(shown.out.size() - std::min(shown.out.size(), summary.size())), summary);
+  }
 }
 
 #endif
