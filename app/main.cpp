@@ -2,6 +2,7 @@
 // the command line, runs until the window is closed.
 #include <QApplication>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 #include <cstdio>
@@ -57,11 +58,22 @@ int main(int argc, char** argv) {
 
   // Centred first, so that the boxes of the command-line open are centred
   // on the window they belong to. On a screen smaller than the window (a
-  // small one, or a large scale: 852 x 562 at 150 % on 1024 x 600) its top
-  // left corner stays on the screen, and with it the title bar the user
-  // moves the window by.
+  // small one, or a large scale: 852 x 562 at 150 % on 1024 x 600) the
+  // window is made to fit and its form scrolls; its top left corner stays on
+  // the screen in any case, and with it the title bar the user moves the
+  // window by.
   if (QScreen* screen = QGuiApplication::primaryScreen()) {
     const QRect available = screen->availableGeometry();
+    // The frame is known only once shown: 16 and 40 pixels hold the usual
+    // borders and title bars. Short of height alone, the window takes the
+    // width of the scroll bar the form then needs, not to scroll sideways too.
+    QSize size = window.size();
+    if (size.height() > available.height() - 40) {
+      size.setHeight(available.height() - 40);
+      size.setWidth(size.width() + window.style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    }
+    size.setWidth(std::min(size.width(), available.width() - 16));
+    window.resize(size);
     QRect frame = window.frameGeometry();
     frame.moveCenter(available.center());
     window.move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));

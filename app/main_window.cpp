@@ -8,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTabBar>
+#include <QVBoxLayout>
 
 #include "app/icons.h"
 #include "app/install_paths.h"
@@ -52,11 +54,25 @@ MainWindow::MainWindow(WindowServices& services, QWidget* parent, std::string re
   setFont(PageBuilder::defaultFont());
   resize(852, 562);
 
-  auto* layout = new QHBoxLayout(this);
+  // The form keeps at least its own size: a window made smaller (a small
+  // screen, a large scale) scrolls it instead of cutting off the panel's
+  // buttons and the pages' lower fields.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroller = new QScrollArea(this);
+  scroller->setFrameShape(QFrame::NoFrame);
+  scroller->setFocusPolicy(Qt::NoFocus);
+  scroller->setWidgetResizable(true);
+  scroller->setAccessibleName(QStringLiteral("申请书"));
+  outer->addWidget(scroller);
+  auto* form = new QWidget;
+  form->setMinimumSize(852, 562);
+  scroller->setWidget(form);
+  auto* layout = new QHBoxLayout(form);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  pageControl_ = new PageControl(this);
+  pageControl_ = new PageControl(form);
   pageControl_->setObjectName(QStringLiteral("PageControl1"));
   pageControl_->setUsesScrollButtons(false);
   pageControl_->tabBar()->setExpanding(false);
@@ -83,7 +99,7 @@ MainWindow::MainWindow(WindowServices& services, QWidget* parent, std::string re
   for (const Page& p : kPages) pageControl_->addTab(p.build(fields_), QString::fromUtf8(p.caption));
   layout->addWidget(pageControl_, 1);
 
-  panel_ = new SidePanel(this);
+  panel_ = new SidePanel(form);
   layout->addWidget(panel_);
   notices_ = new NoticeLine(requiredChild<QLabel>(panel_, "notice"));
   connect(&InputNotices::instance(), &InputNotices::charactersDropped, this,

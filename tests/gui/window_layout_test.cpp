@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QTabBar>
 #include <QTimer>
@@ -33,6 +35,28 @@ TEST_F(WindowLayout, FrameCaptionAndPanel) {
   QApplication::processEvents();
   EXPECT_EQ(panel->width(), 180);
   EXPECT_EQ(find("PageControl1")->width(), 820);
+
+  // Smaller than the form (a small screen, a large scale), the window keeps
+  // the form whole and scrolls it: the panel's buttons and a page's bottom
+  // are a scroll away, not cut off.
+  window->resize(600, 400);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->width(), 180);
+  EXPECT_EQ(find("PageControl1")->size(), QSize(672, 562));
+  auto* form = window->findChild<QScrollArea*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->horizontalScrollBar()->isVisible());
+  EXPECT_TRUE(form->verticalScrollBar()->isVisible());
+  QWidget* save = find("savexmlfile");
+  form->ensureWidgetVisible(save, 0, 0);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->viewport()->rect().contains(QRect(save->mapTo(form->viewport(), QPoint()), save->size())));
+  // Back at its size, nothing scrolls.
+  window->resize(852, 562);
+  QApplication::processEvents();
+  EXPECT_FALSE(form->horizontalScrollBar()->isVisible());
+  EXPECT_FALSE(form->verticalScrollBar()->isVisible());
+  EXPECT_EQ(panel->mapTo(window.get(), QPoint()), QPoint(672, 0));
 }
 
 TEST_F(WindowLayout, ElevenTabsAllVisibleAtTheInitialSize) {

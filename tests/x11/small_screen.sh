@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # On a screen smaller than the window (852 x 562 at 150 % on 1024 x 600) the
-# window's frame starts on the screen, title bar and all, where the user can
-# take it to move the window.
+# window is made to fit, title bar and all: the user can take it to move it,
+# and its form scrolls (the window's own tests see to that).
 #   small_screen.sh VELMORA FIXTURE      (on an X display of 1024 x 600)
 set -euo pipefail
 velmora=$1 fixture=$2
@@ -24,7 +24,13 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 [[ -n $extents ]] || fail "the window was never framed"
-IFS=', ' read -r left _ top _ <<<"$extents"
-eval "$(xdotool getwindowgeometry --shell "$win")"
-((X - left >= 0 && Y - top >= 0)) || fail "the frame starts at $((X - left)),$((Y - top)), off the screen"
-echo "framed at $((X - left)),$((Y - top)) on a 1024 x 600 screen"
+IFS=', ' read -r left right top bottom <<<"$extents"
+# Where the window is in fact: xdotool's position is off by the frame.
+info=$(xwininfo -id "$win")
+X=$(sed -n 's/^ *Absolute upper-left X: *//p' <<<"$info")
+Y=$(sed -n 's/^ *Absolute upper-left Y: *//p' <<<"$info")
+WIDTH=$(sed -n 's/^ *Width: *//p' <<<"$info")
+HEIGHT=$(sed -n 's/^ *Height: *//p' <<<"$info")
+x=$((X - left)) y=$((Y - top)) w=$((WIDTH + left + right)) h=$((HEIGHT + top + bottom))
+((x >= 0 && y >= 0 && x + w <= 1024 && y + h <= 600)) || fail "the frame $w x $h at $x,$y is not all on the 1024 x 600 screen"
+echo "framed $w x $h at $x,$y on a 1024 x 600 screen"
