@@ -11,6 +11,7 @@
 #include <QPageSize>
 
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -50,14 +51,18 @@ int main(int argc, char** argv) {
   // Fonts and drawing need a GUI application, not a display. (Windows' own
   // platform needs none; its offscreen one finds no fonts.)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // Without a session (cron, a service, su) Qt warns about the missing
-  // runtime folder on every run; give it a private one.
-  if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+  // Qt warns on every run about a runtime folder that is missing (cron, a
+  // service) or not the user's own (one `su` kept from the user before, one
+  // open to everyone); the printing needs none, so give it a private one.
+  auto ownPrivateFolder = [](const char* path) {
+    struct stat st {};
+    return path && *path && ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & 0777) == 0700;
+  };
+  if (!ownPrivateFolder(std::getenv("XDG_RUNTIME_DIR"))) {
     const std::string runtime = "/tmp/velmora-runtime-" + std::to_string(::getuid());
     ::mkdir(runtime.c_str(), 0700);
-    struct stat st {};
-    if (::stat(runtime.c_str(), &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700)
-      qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+    if (ownPrivateFolder(runtime.c_str())) qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
   }
 #endif
   QGuiApplication app(argc, argv);

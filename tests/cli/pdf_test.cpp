@@ -8,6 +8,10 @@
 #include <utility>
 #include <vector>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "cli/cli_run.h"
 #include "test_support.h"
 
@@ -52,6 +56,39 @@ TEST(Cli, PdfWritesAFolderOfDocumentsIntoAnotherFolder) {
   EXPECT_EQ(std::count(failed.err.begin(), failed.err.end(), '\n'), 1) << failed.err;
   EXPECT_FALSE(std::filesystem::exists(dir.path("two.pdf")));
 }
+
+#ifndef _WIN32
+// Qt warns on standard error about a runtime folder that is not the user's
+// own: one that `su` keeps from the user before, one opened to everyone, a
+// file. The printing has no use for it and says nothing of it.
+TEST(Cli, PdfSaysNothingOfARuntimeFolderThatIsNotTheUsers) {
+#ifndef VELMORA_CLI_PDF
+  GTEST_SKIP() << "built without the printed form";
+#endif
+  TempDir dir;
+  std::filesystem::create_directory(dir.path("open"));
+  std::filesystem::permissions(dir.path("open"), std::filesystem::perms::all);
+  writeFile(dir.path("file"), "");
+  std::filesystem::create_directory(dir.path("foreign"));
+  std::filesystem::permissions(dir.path("foreign"), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  // Another user's, where the tests may give it away.
+  const bool given = ::geteuid() == 0 && ::chown(dir.path("foreign").c_str(), 65534, 65534) == 0;
+  struct Case {
+    std::string folder;
+  } cases[] = {{dir.path("open")}, {dir.path("file")}, {dir.path("foreign")}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(shortPath(c.folder, dir.dir().string()));
+    if (c.folder == dir.path("foreign") && !given) continue;
+    const std::string out = dir.path(std::to_string(++n) + ".pdf");
+    CliRun r = cli({"pdf", fixture("sample.xdx"), out}, "XDG_RUNTIME_DIR=" + c.folder);
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(readFile(out).substr(0, 5), "%PDF-");
+  }
+}
+#endif
 
 TEST(Cli, PdfOutDirRefusesDocumentsThatWouldWriteTheSameFile) {
 #ifndef VELMORA_CLI_PDF
