@@ -114,7 +114,9 @@ void QtWindowServices::showInformationOver(QWidget* over, const std::string& tit
 void QtWindowServices::openExternally(const std::string& urlOrPath) {
   QUrl url(q(urlOrPath));
   if (url.scheme().isEmpty()) url = QUrl::fromLocalFile(q(urlOrPath));
-  QDesktopServices::openUrl(url);
+  // A system without xdg-open or a browser has nothing to open it with:
+  // said, not left to look as though the click did nothing.
+  if (!QDesktopServices::openUrl(url)) showError("无法打开“" + urlOrPath + "”：没有找到可以打开它的程序");
 }
 
 void QtWindowServices::beep() { QApplication::beep(); }
