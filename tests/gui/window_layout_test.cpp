@@ -10,6 +10,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <map>
 
 #include "window_fixture.h"
@@ -51,6 +52,18 @@ TEST_F(WindowLayout, FrameCaptionAndPanel) {
   form->ensureWidgetVisible(save, 0, 0);
   QApplication::processEvents();
   EXPECT_TRUE(form->viewport()->rect().contains(QRect(save->mapTo(form->viewport(), QPoint()), save->size())));
+  // Tab brings each control it reaches into view, down to the page's last.
+  find("ProjectName")->setFocus();
+  int lowest = 0;
+  for (int i = 0; i < 40; ++i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QWidget* f = QApplication::focusWidget();
+    ASSERT_NE(f, nullptr);
+    SCOPED_TRACE(f->objectName().toStdString());
+    EXPECT_TRUE(form->viewport()->rect().intersects(QRect(f->mapTo(form->viewport(), QPoint()), f->size())));
+    lowest = std::max(lowest, f->mapTo(form->widget(), QPoint(0, f->height())).y());
+  }
+  EXPECT_GT(lowest, 400);  // below the window's bottom at the top of the form
   // Back at its size, nothing scrolls.
   window->resize(852, 562);
   QApplication::processEvents();
