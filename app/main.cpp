@@ -51,10 +51,14 @@ int main(int argc, char** argv) {
   // Ended from outside (a shutdown, the terminal closed), the window first
   // writes the edits the recovery copy does not hold yet, for the next start
   // to offer.
-  velmora::runBeforeTerminationSignals(&window, [&window] {
+  const auto writeLastEdits = [&window] {
     window.writeRecoveryCopy();
     window.recovery().flush();
-  });
+  };
+  velmora::runBeforeTerminationSignals(&window, writeLastEdits);
+  // So does a window whose display went away; the guard ends before the
+  // window does.
+  const velmora::BeforeUnexpectedExit displayLost(writeLastEdits);
 
   // Centred first, so that the boxes of the command-line open are centred
   // on the window they belong to. On a screen smaller than the window (a

@@ -1,5 +1,8 @@
 #include "app/termination_signals.h"
 
+#include <cstdlib>
+#include <utility>
+
 #ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,5 +55,28 @@ void runBeforeTerminationSignals(QObject* context, std::function<void()> last) {
   }
 #endif
 }
+
+namespace {
+
+// What an unexpected exit runs, while a guard lives.
+std::function<void()>& armedLast() {
+  static std::function<void()> last;
+  return last;
+}
+
+void runArmedLast() {
+  // Taken out first: what it runs may itself end in exit().
+  const std::function<void()> last = std::exchange(armedLast(), nullptr);
+  if (last) last();
+}
+
+}  // namespace
+
+BeforeUnexpectedExit::BeforeUnexpectedExit(std::function<void()> last) {
+  static const bool registered = std::atexit(runArmedLast) == 0;
+  if (registered) armedLast() = std::move(last);
+}
+
+BeforeUnexpectedExit::~BeforeUnexpectedExit() { armedLast() = nullptr; }
 
 }  // namespace velmora
