@@ -140,6 +140,50 @@ bool writeStraight(const std::string& path, const std::string& requested, std::s
   return true;
 }
 
+// A folder that takes no new files while its file is the user's to write
+// (a shared folder, a document an administrator handed out) has no room for
+// the temporary; the file itself is then written over, as editors do there.
+// That is not one step: the old content, read first, is put back when the
+// writing fails.
+bool overwriteInPlace(const std::string& path, const std::string& requested, std::string_view bytes,
+                      std::string& error) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+  if (fd < 0) return fail(error, requested, errno);
+  std::string old;
+  char buffer[65536];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int err = errno;
+      ::close(fd);
+      return fail(error, requested, err);
+    }
+    old.append(buffer, static_cast<std::size_t>(n));
+  }
+  // Over the blocks the file has, then cut to length: a disk that is full
+  // still takes as much as the file held.
+  auto writeOver = [fd](std::string_view content, int& err) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+      err = errno;
+      return false;
+    }
+    if (!writeAll(fd, content, err)) return false;
+    if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0 || ::fsync(fd) != 0) {
+      err = errno;
+      return false;
+    }
+    return true;
+  };
+  if (int err = 0; !writeOver(bytes, err)) {
+    int ignored = 0;
+    writeOver(old, ignored);
+    ::close(fd);
+    return fail(error, requested, err);
+  }
+  if (::close(fd) != 0) return fail(error, requested, errno);
+  return true;
+}
+
 }  // namespace
 
 std::string temporaryBeside(const std::string& path, int& fd, std::string& error) {
@@ -179,7 +223,11 @@ bool writeFileAtomically(const std::string& requested, std::string_view bytes, s
 
   int fd = -1;
   const std::string tmp = temporaryBeside(path, fd, error);
-  if (tmp.empty()) return fail(error, requested, errno);
+  if (tmp.empty()) {
+    const int err = errno;
+    if (exists && (err == EACCES || err == EPERM)) return overwriteInPlace(path, requested, bytes, error);
+    return fail(error, requested, err);
+  }
 
   auto abandon = [&](int err) {
     ::close(fd);

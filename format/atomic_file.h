@@ -16,7 +16,10 @@ namespace velmora {
 // hard-linked file is replaced by a new one: its other names keep the earlier
 // content. Temporary files that killed saves left in the folder are removed;
 // a temporary is named after its creator (boot and process), so the fresh
-// file of a save running in another process is never taken for one.
+// file of a save running in another process is never taken for one. Where
+// the folder takes no new files but the existing file may be written, the
+// file is written over instead, and its earlier content put back if that
+// fails.
 bool writeFileAtomically(const std::string& path, std::string_view bytes, std::string& error);
 
 // A temporary file beside `path`, named and locked as a save's own, so that

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "format/atomic_file.h"
+#include "hardening_support.h"
 #include "test_support.h"
 
 using namespace velmora;
@@ -106,6 +107,49 @@ TEST(AtomicFile, OwnerAndGroupAreKept) {
   EXPECT_EQ(st.st_uid, 65534u);
   EXPECT_EQ(st.st_gid, 65534u);
   EXPECT_EQ(readFile(path), "new");
+}
+
+// A shared folder that takes no new files, holding a document the user may
+// write: there is no room for a temporary beside it, and the save used to
+// fail with "Permission denied" for a file the user could write. It writes
+// the file over; when that fails, the earlier content is put back. Run as
+// "nobody", since root may create files in any folder.
+TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenOver) {
+  struct Case {
+    const char* name;
+    long fileSizeLimit;  // a limit below the new content cuts the writing short
+    bool written;
+  };
+  const std::string earlier = "the earlier document";
+  const std::string next(4096, 'n');
+  for (const Case& c : {Case{"written over", 0, true}, Case{"cut short, put back", 1024, false}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string folder = dir.path("shared");
+    fs::create_directory(folder);
+    const std::string path = folder + "/a.xdx";
+    writeFile(path, earlier);
+    ::chmod(path.c_str(), 0666);
+    ::chmod(dir.dir().c_str(), 0755);
+    ::chmod(folder.c_str(), 0555);
+    std::string why;
+    const auto outcome = runInChild(
+        [&] {
+          std::string error;
+          const bool ok = writeFileAtomically(path, next, error);
+          if (ok != c.written) return "returned " + std::to_string(ok) + ": " + error;
+          if (!ok && error.find("无法写入文件“" + path + "”：File too large") == std::string::npos)
+            return "error: " + error;
+          return std::string();
+        },
+        /*unprivileged=*/true, c.fileSizeLimit, why);
+    ::chmod(folder.c_str(), 0755);
+    if (!outcome) GTEST_SKIP() << why;
+    EXPECT_EQ(*outcome, "");
+    EXPECT_EQ(readFile(path), c.written ? next : earlier);
+    EXPECT_EQ(statOf(path).st_mode & 0777, 0666u);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
+  }
 }
 
 TEST(AtomicFile, AHardLinkedFileIsReplacedWhole) {
