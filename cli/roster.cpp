@@ -227,7 +227,15 @@ std::optional<std::string> rosterXlsx(const std::vector<RosterRow>& rows, const 
   const XlsxWriter* x = xlsxWriter(error);
   if (!x) return std::nullopt;
   int fd = -1;
-  const std::string temporary = temporaryBeside(out, fd, error);
+  std::string temporary = temporaryBeside(out, fd, error);
+  // A folder that takes no new files may still hold a roster the user may
+  // write over: the workbook is then made in the system's temporary folder.
+  if (temporary.empty() && (errno == EACCES || errno == EPERM)) {
+    std::error_code ec;
+    const std::filesystem::path scratch = std::filesystem::temp_directory_path(ec);
+    std::string scratchError;  // the folder's refusal is the one to tell
+    if (!ec) temporary = temporaryBeside(utf8Path(scratch / "roster.xlsx"), fd, scratchError);
+  }
   if (temporary.empty()) return std::nullopt;
 #ifdef _WIN32
   // Windows holds the temporary locked by opening it unshared, which would

@@ -284,4 +284,44 @@ TEST(Cli, BatchesReportEveryUnreadableFileAndFolder) {
   for (const char* folder : {"in/locked", "in/listed"}) ::chmod(dir.path(folder).c_str(), 0755);
 }
 
+// A shared folder that takes no new files, holding outputs the user may
+// write: there is no room beside them for a temporary, and every command
+// failed with "Permission denied" for files the user could write. They are
+// written over.
+TEST(Cli, OutputsInAFolderThatTakesNoNewFilesAreWrittenOver) {
+  TempDir dir;
+  ::chmod(dir.dir().c_str(), 0755);
+  layOut(dir, {{"sample.xdx", "in/a.xdx"}});
+  const std::string shared = dir.path("shared");
+  struct Case {
+    std::vector<std::string> args;
+    std::string begins;  // what the written file starts with
+  };
+  const std::vector<Case> cases = {
+      {{"resave", dir.path("in/a.xdx"), shared + "/a.xdx"}, "<?xml"},
+      {{"roster", dir.path("in"), "--out", shared + "/r.csv"}, "\xEF\xBB\xBF"},
+      {{"roster", dir.path("in"), "--out", shared + "/r.xlsx"}, "PK\x03\x04"},
+#ifdef VELMORA_CLI_PDF
+      {{"pdf", dir.path("in/a.xdx"), shared + "/a.pdf"}, "%PDF-"},
+#endif
+  };
+  std::filesystem::create_directories(shared);
+  for (const Case& c : cases) {
+    writeFile(c.args.back(), "earlier");
+    ::chmod(c.args.back().c_str(), 0666);
+  }
+  ::chmod(shared.c_str(), 0555);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(argsName(c.args, dir.dir().string()));
+    CliRun r = cliWhereModesApply(dir, c.args, "LC_ALL=C");
+    EXPECT_EQ(r.exit, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string written = readFile(c.args.back());
+    EXPECT_TRUE(written.starts_with(c.begins) && written.size() > 100) << written.substr(0, 100);
+  }
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), std::filesystem::directory_iterator()),
+            static_cast<std::ptrdiff_t>(cases.size()));
+  ::chmod(shared.c_str(), 0755);
+}
+
 #endif
