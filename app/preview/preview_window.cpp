@@ -7,31 +7,34 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QRadioButton>
-#include <QSaveFile>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cctype>
 #include <exception>
 #include <functional>
 #include <numeric>
 
 #include "app/preview/status_window.h"
+#include "format/atomic_file.h"
+#include "format/file_read.h"
 #include "report/report_pdf.h"
 
 namespace velmora::preview {
 namespace {
 
 constexpr double kZoomStep = 1.25;
+// Far beyond any report: a file larger is no PDF to show.
+constexpr std::size_t kLargestPdf = std::size_t{1} << 30;
 const QString kTitle = QStringLiteral("报表预览");
 
 // Qt's print dialog's controls the preview works with (see
@@ -157,13 +160,21 @@ class PrintDialog : public QPrintDialog {
   QLineEdit* pagesEdit_ = nullptr;
 };
 
-bool writeBytes(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) < 0 || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
+// A PDF is written as the program writes every file: whole or not at all,
+// by the bytes of its name, keeping a link, a FIFO, the file's mode.
+bool writeBytes(const std::string& path, const QByteArray& bytes, QString* error) {
+  std::string why;
+  if (writeFileAtomically(path, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), why))
+    return true;
+  if (error) *error = QString::fromStdString(why);
+  return false;
+}
+
+bool endsWithPdf(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string tail = path.substr(path.size() - 4);
+  std::transform(tail.begin(), tail.end(), tail.begin(), [](unsigned char c) { return std::tolower(c); });
+  return tail == ".pdf";
 }
 
 QMarginsF minimumMarginsInPoints(const QPrinter& printer) {
@@ -454,14 +465,15 @@ bool PreviewWindow::printToFile(QPrinter& printer, const std::vector<int>& chose
     std::iota(every.begin(), every.end(), 0);
     // The whole file once is the file itself.
     const QByteArray bytes = order == every ? opened_->bytes : pickPdfPages(opened_->bytes, order, &error);
-    written = !bytes.isEmpty() && writeBytes(printer.outputFileName(), bytes, &error);
+    written = !bytes.isEmpty() && writeBytes(printer.outputFileName().toStdString(), bytes, &error);
   } else {
     std::vector<report::Sheet> part;
     for (int i : order) {
       status.show(QStringLiteral("正在打印第%p页"), sheets_[static_cast<std::size_t>(i)].absolute);
       part.push_back(sheets_[static_cast<std::size_t>(i)]);
     }
-    written = report::writePdf(part, printer.outputFileName(), &error, printer.pageLayout().pageSize(), placement);
+    written = writeBytes(printer.outputFileName().toStdString(),
+                         report::pdfBytes(part, printer.pageLayout().pageSize(), placement), &error);
   }
   if (!written) tell({PrintOutcome::Kind::Failed, error});
   return written;
@@ -587,9 +599,8 @@ void PreviewWindow::print() {
   printTo(printer, extras);
 }
 
-bool PreviewWindow::saveAs(const QString& path, QString* error) {
-  if (opened_) return writeBytes(path, opened_->bytes, error);
-  return report::writePdf(sheets_, path, error, view_->paper());
+bool PreviewWindow::saveAs(const std::string& path, QString* error) {
+  return writeBytes(path, opened_ ? opened_->bytes : report::pdfBytes(sheets_, view_->paper()), error);
 }
 
 void PreviewWindow::saveReport() {
@@ -602,23 +613,21 @@ void PreviewWindow::saveReport() {
   }
   const auto chosen = services_.askReportPath(ReportFileDialog::Save, this, proposed.toStdString());
   if (!chosen) return;
-  const QString path = QString::fromStdString(*chosen);
   QString error;
-  if (!saveAs(path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? path : path + QStringLiteral(".pdf"),
-              &error))
+  if (!saveAs(endsWithPdf(*chosen) ? *chosen : *chosen + ".pdf", &error))
     services_.showErrorOver(this, kTitle.toStdString(), error.toStdString());
 }
 
-bool PreviewWindow::openPdf(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
+bool PreviewWindow::openPdf(const std::string& path) {
   // The bytes shown are the ones printed and saved, whatever happens to
   // the file meanwhile.
-  QByteArray bytes = file.readAll();
+  FileRead read = readWholeFile(path, kLargestPdf);
+  if (read.outcome != FileRead::Outcome::Read) return false;
+  QByteArray bytes = QByteArray::fromStdString(read.bytes);
   std::unique_ptr<PdfPages> pages = loadPdfPages(bytes);
   if (!pages) return false;
   view_->setPdf(std::move(pages));
-  opened_ = OpenedPdf{path, std::move(bytes)};
+  opened_ = OpenedPdf{QString::fromStdString(path), std::move(bytes)};
   backAction_->setVisible(true);
   incomplete_->hide();  // it speaks of the report, not of the file
   goTo(0);
@@ -639,9 +648,7 @@ void PreviewWindow::openReport() {
   const QString start = opened_ ? opened_->path : proposedPdf_;
   const auto chosen = services_.askReportPath(ReportFileDialog::Open, this, start.toStdString());
   if (!chosen) return;
-  const QString path = QString::fromStdString(*chosen);
-  if (!openPdf(path))
-    services_.showErrorOver(this, kTitle.toStdString(), QStringLiteral("无法打开“%1”。").arg(path).toStdString());
+  if (!openPdf(*chosen)) services_.showErrorOver(this, kTitle.toStdString(), "无法打开“" + *chosen + "”。");
 }
 
 }  // namespace velmora::preview

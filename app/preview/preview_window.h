@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QScrollArea>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "app/preview/cups_job.h"
@@ -119,8 +120,12 @@ class PreviewWindow : public QDialog {
   // Whether the system's print dialog needs a printer to open at all
   // (Windows' own does; Qt's offers a PDF file without one).
   static bool printDialogNeedsPrinter();
-  bool saveAs(const QString& path, QString* error);
-  bool openPdf(const QString& path);
+  // A path is the bytes of a file's name, as the dialogs give it (a name
+  // from Windows may be GBK); the QString forms take a name Qt can spell.
+  bool saveAs(const std::string& path, QString* error);
+  bool saveAs(const QString& path, QString* error) { return saveAs(path.toStdString(), error); }
+  bool openPdf(const std::string& path);
+  bool openPdf(const QString& path) { return openPdf(path.toStdString()); }
   // Shows the generated report again after a PDF file.
   void showReport();
   bool showsPdf() const { return opened_.has_value(); }

@@ -23,6 +23,7 @@
 #include <QToolBar>
 #include <QWheelEvent>
 #include <QWidgetAction>
+#include <filesystem>
 #include <set>
 
 #include "app/preview/preview_window.h"
@@ -217,21 +218,31 @@ TEST_F(Preview, SaveAndOpenGoThroughTheWindowsDialogs) {
   QTemporaryDir dir;
   const std::string folder = dir.path().toStdString();
   test::writeFile(folder + "/not-a.pdf", "plain text, no PDF");
+#ifndef _WIN32
+  // A folder copied from Windows keeps its GBK name (张三 as D5 C5 C8 FD),
+  // which the dialogs hand over as its bytes.
+  const std::string gbkFolder = folder + "/\xD5\xC5\xC8\xFD";
+  std::filesystem::create_directory(gbkFolder);
+#endif
   struct Case {
     const char* name;
     const char* action;
     std::optional<std::string> answer;
     std::string error;    // the box's text; empty: no box
-    const char* written;  // a file the action must have written
+    std::string written;  // a file the action must have written
     int sheetsShownAfter;
   } cases[] = {
-      {"save cancelled", "保存", std::nullopt, "", nullptr, 11},
-      {"save without extension", "保存", folder + "/named", "", "named.pdf", 11},
-      {"save into a missing folder", "保存", folder + "/no/such/x.pdf", "?", nullptr, 11},
-      {"open cancelled", "打开", std::nullopt, "", nullptr, 11},
-      {"open a missing file", "打开", folder + "/missing.pdf", "无法打开“" + folder + "/missing.pdf”。", nullptr, 11},
-      {"open no PDF", "打开", folder + "/not-a.pdf", "无法打开“" + folder + "/not-a.pdf”。", nullptr, 11},
-      {"open the saved one", "打开", folder + "/named.pdf", "", nullptr, 11},
+      {"save cancelled", "保存", std::nullopt, "", "", 11},
+      {"save without extension", "保存", folder + "/named", "", folder + "/named.pdf", 11},
+      {"save into a missing folder", "保存", folder + "/no/such/x.pdf", "?", "", 11},
+      {"open cancelled", "打开", std::nullopt, "", "", 11},
+      {"open a missing file", "打开", folder + "/missing.pdf", "无法打开“" + folder + "/missing.pdf”。", "", 11},
+      {"open no PDF", "打开", folder + "/not-a.pdf", "无法打开“" + folder + "/not-a.pdf”。", "", 11},
+      {"open the saved one", "打开", folder + "/named.pdf", "", "", 11},
+#ifndef _WIN32
+      {"save into a folder named in GBK", "保存", gbkFolder + "/report", "", gbkFolder + "/report.pdf", 11},
+      {"open from a folder named in GBK", "打开", gbkFolder + "/report.pdf", "", "", 11},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,10 +270,12 @@ TEST_F(Preview, SaveAndOpenGoThroughTheWindowsDialogs) {
       EXPECT_FALSE(services.shown()[0].text.empty());
       EXPECT_EQ(services.errorTitles, std::vector<std::string>{"报表预览"});
     }
-    if (c.written) {
-      EXPECT_TRUE(QFile::exists(dir.filePath(QString::fromLatin1(c.written))));
+    if (!c.written.empty()) {
+      EXPECT_TRUE(test::readFile(c.written).starts_with("%PDF-"));
     }
     EXPECT_EQ(window->view()->count(), c.sheetsShownAfter);
+    EXPECT_EQ(window->showsPdf(), c.answer && std::string_view(c.action) == "打开" && c.error.empty());
+    window->showReport();
   }
   EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no"))));
 }
