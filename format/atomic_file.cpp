@@ -149,6 +149,8 @@ bool overwriteInPlace(const std::string& path, const std::string& requested, std
                       std::string& error) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return fail(error, requested, errno);
+  // Two such saves at once take turns rather than mix their bytes.
+  ::flock(fd, LOCK_EX);
   std::string old;
   char buffer[65536];
   for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) != 0;) {
