@@ -34,4 +34,25 @@ std::string dialogFileNameBytes(const QString& chosen) {
 #endif
 }
 
+DialogStart dialogStartFor(const std::string& path) {
+  const QFileInfo info(QString::fromStdString(path));
+  if (path.empty() || info.isRelative()) return {QString(), info.fileName()};
+  DialogStart start{info.absolutePath(), info.fileName()};
+#ifndef _WIN32
+  // The first folder on the way whose name is no UTF-8, if any.
+  for (std::size_t from = 1; from < path.size();) {
+    const std::size_t end = path.find('/', from);
+    if (end == std::string::npos) break;  // the file's own name: as it reads
+    const QByteArray part = QByteArray::fromStdString(path.substr(from, end - from));
+    if (QString::fromUtf8(part).toUtf8() != part) {
+      start.folder = from == 1 ? QStringLiteral("/") : QString::fromStdString(path.substr(0, from - 1));
+      start.name = QString::fromStdString(path.substr(from));
+      break;
+    }
+    from = end + 1;
+  }
+#endif
+  return start;
+}
+
 }  // namespace velmora

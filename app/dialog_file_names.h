@@ -14,4 +14,17 @@ namespace velmora {
 // are.
 std::string dialogFileNameBytes(const QString& chosen);
 
+// Where a dialog starts that proposes the file `path` (its bytes): the
+// folder it shows and the text of its name field. That is the file's
+// folder and name, but Qt can neither show nor enter a folder whose name is
+// no UTF-8: the dialog then starts in the last folder on the way that it
+// can show, and the name field holds the rest of the way ("����/a.xdx"),
+// which dialogFileNameBytes takes back to the bytes. A relative path has
+// no folder of its own (empty: the dialog's usual one).
+struct DialogStart {
+  QString folder;
+  QString name;
+};
+DialogStart dialogStartFor(const std::string& path);
+
 }  // namespace velmora

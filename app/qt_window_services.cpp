@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -35,14 +34,13 @@ std::optional<std::string> QtWindowServices::askOpenPath() {
 std::optional<std::string> QtWindowServices::askSavePath(const std::string& proposedName) {
   // The dialog opens in the folder of the document it proposes, so that
   // accepting it replaces that document and no namesake in the working folder.
-  const QFileInfo proposed(q(proposedName));
-  QFileDialog dialog(owner_, QStringLiteral("请输入要保存的文件名："),
-                     proposedName.empty() ? QString() : proposed.absolutePath(), kFilter);
+  const DialogStart start = dialogStartFor(proposedName);
+  QFileDialog dialog(owner_, QStringLiteral("请输入要保存的文件名："), start.folder, kFilter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(QStringLiteral("xdx"));
   // Replacing the proposed file is what the user asked for; no second question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!proposedName.empty()) dialog.selectFile(proposed.fileName());
+  if (!start.name.isEmpty()) dialog.selectFile(start.name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return withDefaultExtension(dialogFileNameBytes(dialog.selectedFiles().first()));
 }
@@ -85,18 +83,16 @@ Answer QtWindowServices::askYesNoCancel(const std::string& text) {
 std::optional<std::string> QtWindowServices::askReportPath(ReportFileDialog which, QWidget* over,
                                                            const std::string& proposed) {
   const bool save = which == ReportFileDialog::Save;
-  const QFileInfo start(q(proposed));
-  QString folder;
-  if (!proposed.empty()) folder = start.isDir() ? start.absoluteFilePath() : start.absolutePath();
-  QFileDialog dialog(over, save ? QStringLiteral("保存报表") : QStringLiteral("打开报表"),
-                     // A bare name has no folder of its own: the dialog's usual one.
-                     start.isRelative() && !start.isDir() ? QString() : folder, QStringLiteral("PDF 文件 (*.pdf)"));
+  // A bare name has no folder of its own: the dialog's usual one.
+  const DialogStart start = dialogStartFor(proposed);
+  QFileDialog dialog(over, save ? QStringLiteral("保存报表") : QStringLiteral("打开报表"), start.folder,
+                     QStringLiteral("PDF 文件 (*.pdf)"));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   // The suffix is added before the dialog checks for a file to replace, so
   // that "victim" asks before "victim.pdf" is overwritten.
   dialog.setDefaultSuffix(QStringLiteral("pdf"));
-  if (save && !proposed.empty()) dialog.selectFile(start.fileName());
+  if (save && !start.name.isEmpty()) dialog.selectFile(start.name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialogFileNameBytes(dialog.selectedFiles().first());
 }

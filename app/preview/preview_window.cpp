@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -24,6 +23,7 @@
 #include <functional>
 #include <numeric>
 
+#include "app/preview/report_preview.h"
 #include "app/preview/status_window.h"
 #include "format/atomic_file.h"
 #include "format/file_read.h"
@@ -605,13 +605,9 @@ bool PreviewWindow::saveAs(const std::string& path, QString* error) {
 
 void PreviewWindow::saveReport() {
   if (view_->count() == 0) return;
-  QString proposed = proposedPdf_;
-  if (opened_) {
-    // A copy of the file shown, beside it.
-    const QFileInfo file(opened_->path);
-    proposed = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral("-副本.pdf");
-  }
-  const auto chosen = services_.askReportPath(ReportFileDialog::Save, this, proposed.toStdString());
+  // For a file shown, a copy beside it.
+  const std::string proposed = opened_ ? withNameEnding(opened_->path, "-副本.pdf") : proposedPdf_;
+  const auto chosen = services_.askReportPath(ReportFileDialog::Save, this, proposed);
   if (!chosen) return;
   QString error;
   if (!saveAs(endsWithPdf(*chosen) ? *chosen : *chosen + ".pdf", &error))
@@ -627,7 +623,7 @@ bool PreviewWindow::openPdf(const std::string& path) {
   std::unique_ptr<PdfPages> pages = loadPdfPages(bytes);
   if (!pages) return false;
   view_->setPdf(std::move(pages));
-  opened_ = OpenedPdf{QString::fromStdString(path), std::move(bytes)};
+  opened_ = OpenedPdf{path, std::move(bytes)};
   backAction_->setVisible(true);
   incomplete_->hide();  // it speaks of the report, not of the file
   goTo(0);
@@ -645,8 +641,7 @@ void PreviewWindow::showReport() {
 
 void PreviewWindow::openReport() {
   // The dialog starts in the folder of the file shown, or of the document.
-  const QString start = opened_ ? opened_->path : proposedPdf_;
-  const auto chosen = services_.askReportPath(ReportFileDialog::Open, this, start.toStdString());
+  const auto chosen = services_.askReportPath(ReportFileDialog::Open, this, opened_ ? opened_->path : proposedPdf_);
   if (!chosen) return;
   if (!openPdf(*chosen)) services_.showErrorOver(this, kTitle.toStdString(), "无法打开“" + *chosen + "”。");
 }

@@ -88,7 +88,7 @@ class PreviewWindow : public QDialog {
 
   // The file the save dialog proposes for the report (the document's own
   // name with ".pdf", in its folder).
-  void setProposedPdfPath(const QString& path) { proposedPdf_ = path; }
+  void setProposedPdfPath(const std::string& path) { proposedPdf_ = path; }
   // The print system printing goes to (the machine's CUPS unless set).
   void setPrintSystem(PrintSystem& system) { printSystem_ = &system; }
 
@@ -147,7 +147,7 @@ class PreviewWindow : public QDialog {
 
   // An opened PDF file: its path and the bytes shown, printed and saved.
   struct OpenedPdf {
-    QString path;
+    std::string path;  // the bytes of its name
     QByteArray bytes;
   };
 
@@ -155,7 +155,7 @@ class PreviewWindow : public QDialog {
   PrintSystem* printSystem_ = nullptr;
   std::vector<report::Sheet> sheets_;  // the generated report
   std::optional<OpenedPdf> opened_;
-  QString proposedPdf_;
+  std::string proposedPdf_;
   SheetView* view_;
   QScrollArea* scroll_;
   QSpinBox* pageBox_;

@@ -1,7 +1,5 @@
 #include "app/preview/report_preview.h"
 
-#include <QFileInfo>
-
 #include "app/preview/preview_window.h"
 #include "app/preview/status_window.h"
 #include "document/form_state.h"
@@ -10,11 +8,21 @@
 
 namespace velmora {
 
-QString proposedPdfPath(const FormState& state) {
+std::string withNameEnding(const std::string& path, std::string_view ending) {
+#ifdef _WIN32
+  const std::size_t nameStart = path.find_last_of("/\\:") + 1;
+#else
+  const std::size_t nameStart = path.rfind('/') + 1;
+#endif
+  const std::size_t dot = path.rfind('.');
+  const std::size_t stem = dot != std::string::npos && dot >= nameStart ? dot : path.size();
+  return path.substr(0, stem) + std::string(ending);
+}
+
+std::string proposedPdfPath(const FormState& state) {
   const std::string& document = !state.saveDialogName().empty() ? state.saveDialogName() : state.pendingPath();
-  if (document.empty()) return QStringLiteral("课题申请评审书.pdf");
-  const QFileInfo file(QString::fromStdString(document));
-  return file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".pdf");
+  if (document.empty()) return "课题申请评审书.pdf";
+  return withNameEnding(document, ".pdf");
 }
 
 QString showReportPreview(QWidget* parent, const FormState& state, WindowServices& services) {

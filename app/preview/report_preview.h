@@ -1,6 +1,8 @@
 #pragma once
 // The one entry point of the printed application for the main window.
 #include <QString>
+#include <string>
+#include <string_view>
 
 class QWidget;
 
@@ -21,7 +23,12 @@ QString showReportPreview(QWidget* parent, const FormState& state, WindowService
 // The PDF file the preview's 保存 proposes for the state's document: the
 // document's name with ".pdf" in its folder (the document the save dialog
 // proposes, or the one about to be opened); for a document never saved, a
-// name of the form's own in the dialog's usual folder.
-QString proposedPdfPath(const FormState& state);
+// name of the form's own in the dialog's usual folder. Paths are the bytes
+// of file names, as the document's are.
+std::string proposedPdfPath(const FormState& state);
+
+// `path` with the last extension of its file name (from its last dot on)
+// replaced by `ending`: "a/b.xdx" and "-副本.pdf" give "a/b-副本.pdf".
+std::string withNameEnding(const std::string& path, std::string_view ending);
 
 }  // namespace velmora

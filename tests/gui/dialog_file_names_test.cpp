@@ -45,3 +45,33 @@ TEST(DialogFileNames, ANameAsItReadsLeadsToItsBytes) {
   }
 }
 #endif
+
+#ifndef _WIN32
+// A dialog cannot show a folder whose name is no UTF-8: it starts in the
+// last folder on the way it can show, the rest of the way in its name field.
+TEST(DialogFileNames, ADialogStartsWhereItCanShowTheWay) {
+  const std::string zhang = "\xD5\xC5\xC8\xFD";  // 张三 in GBK
+  const QString unreadable = QStringLiteral("\uFFFD\uFFFD\uFFFD\uFFFD");
+  const struct {
+    const char* name;
+    std::string path;
+    QString folder, field;
+  } cases[] = {
+      {"in UTF-8 folders", "/data/课题/申请书.xdx", QStringLiteral("/data/课题"), QStringLiteral("申请书.xdx")},
+      {"a GBK name", "/data/" + zhang + ".xdx", QStringLiteral("/data"), unreadable + QStringLiteral(".xdx")},
+      {"in a GBK folder", "/data/" + zhang + "/a.xdx", QStringLiteral("/data"), unreadable + QStringLiteral("/a.xdx")},
+      {"deeper below one", "/data/" + zhang + "/课题/a.xdx", QStringLiteral("/data"),
+       unreadable + QStringLiteral("/课题/a.xdx")},
+      {"a GBK folder at the root", "/" + zhang + "/a.xdx", QStringLiteral("/"), unreadable + QStringLiteral("/a.xdx")},
+      {"in the root", "/a.xdx", QStringLiteral("/"), QStringLiteral("a.xdx")},
+      {"a bare name", "申请书.pdf", QString(), QStringLiteral("申请书.pdf")},
+      {"nothing proposed", "", QString(), QString()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DialogStart start = dialogStartFor(c.path);
+    EXPECT_EQ(start.folder, c.folder);
+    EXPECT_EQ(start.name, c.field);
+  }
+}
+#endif

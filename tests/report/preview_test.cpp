@@ -572,7 +572,7 @@ TEST_F(Preview, AnOpenedPdfPrintsSavesAndGivesWayToTheReport) {
 // 保存 proposes the document's own name with ".pdf", in its folder; 打开
 // starts there too.
 TEST_F(Preview, TheFileDialogsProposeTheDocumentsPdf) {
-  window->setProposedPdfPath(QStringLiteral("/data/课题/申请书.pdf"));
+  window->setProposedPdfPath("/data/课题/申请书.pdf");
   struct Case {
     const char* action;
     ReportFileDialog dialog;
@@ -591,15 +591,19 @@ TEST(ProposedPdfPath, TheDocumentsNameInItsFolder) {
   struct Case {
     const char* name;
     std::string saved, pending;
-    QString expected;
+    std::string expected;
   } cases[] = {
-      {"saved document", "/data/课题/申请书.xdx", "", QStringLiteral("/data/课题/申请书.pdf")},
-      {"upper-case suffix", "/data/A.XDX", "", QStringLiteral("/data/A.pdf")},
-      {"dots in the name", "/data/v1.2.final.xdx", "", QStringLiteral("/data/v1.2.final.pdf")},
-      {"no suffix", "/data/plain", "", QStringLiteral("/data/plain.pdf")},
-      {"about to be opened", "", "/srv/待审.xdx", QStringLiteral("/srv/待审.pdf")},
-      {"the saved one first", "/data/a.xdx", "/srv/b.xdx", QStringLiteral("/data/a.pdf")},
-      {"never saved", "", "", QStringLiteral("课题申请评审书.pdf")},
+      {"saved document", "/data/课题/申请书.xdx", "", "/data/课题/申请书.pdf"},
+      {"upper-case suffix", "/data/A.XDX", "", "/data/A.pdf"},
+      {"dots in the name", "/data/v1.2.final.xdx", "", "/data/v1.2.final.pdf"},
+      {"no suffix", "/data/plain", "", "/data/plain.pdf"},
+      {"a dot in a folder only", "/data/v1.2/plain", "", "/data/v1.2/plain.pdf"},
+      {"about to be opened", "", "/srv/待审.xdx", "/srv/待审.pdf"},
+      {"the saved one first", "/data/a.xdx", "/srv/b.xdx", "/data/a.pdf"},
+      {"never saved", "", "", "课题申请评审书.pdf"},
+      // Names copied from Windows are GBK bytes (张三 as D5 C5 C8 FD), kept.
+      {"in a GBK folder", "/data/\xD5\xC5\xC8\xFD/a.xdx", "", "/data/\xD5\xC5\xC8\xFD/a.pdf"},
+      {"a GBK name", "/data/\xD5\xC5\xC8\xFD.xdx", "", "/data/\xD5\xC5\xC8\xFD.pdf"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

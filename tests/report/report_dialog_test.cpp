@@ -11,6 +11,10 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "app/qt_window_services.h"
 
@@ -89,6 +93,50 @@ TEST(ReportFileDialogs, TheSaveDialogAsksBeforeReplacingATypedName) {
     EXPECT_EQ(readAll(dir.filePath(QStringLiteral("victim.pdf"))), QByteArray("%PDF- kept"));
   }
 }
+
+#ifndef _WIN32
+// A folder copied from Windows keeps its GBK name (张三 as D5 C5 C8 FD),
+// which Qt can neither show nor enter. The save dialogs started in the
+// folder above it, proposing the bare name: accepted, the document or the
+// report went there, and the document opened stayed as it was. They now
+// start in the folder above with the rest of the way in the name field,
+// and accepting names the file proposed, by its bytes.
+TEST(ReportFileDialogs, AProposalInAFolderQtCannotShowIsKept) {
+  QTemporaryDir dir;
+  const std::string base = dir.path().toStdString();
+  const std::string gbk = base + "/\xD5\xC5\xC8\xFD";
+  ASSERT_EQ(::mkdir(gbk.c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    std::string proposed;
+    std::function<std::optional<std::string>(QtWindowServices&, const std::string&)> ask;
+  } cases[] = {
+      {"the document's save dialog", gbk + "/申请书.xdx",
+       [](QtWindowServices& s, const std::string& p) { return s.askSavePath(p); }},
+      {"the report's save dialog", gbk + "/申请书.pdf",
+       [](QtWindowServices& s, const std::string& p) { return s.askReportPath(ReportFileDialog::Save, nullptr, p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QtWindowServices services;
+    QString folder, field;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      ASSERT_TRUE(dialog);
+      folder = dialog->directory().absolutePath();
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_TRUE(name);
+      field = name->text();
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<std::string> path = c.ask(services, c.proposed);
+    EXPECT_EQ(folder, dir.path());
+    EXPECT_EQ(field, QString::fromStdString(c.proposed.substr(base.size() + 1)));
+    ASSERT_TRUE(path);
+    EXPECT_EQ(*path, c.proposed);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace velmora

@@ -2,7 +2,8 @@
 # A document named by a relative path is saved where it was opened from, not
 # in the working folder; a recovery copy of it restored from another working
 # folder is saved there too, and a namesake in that folder stays untouched. A
-# document whose name is GBK bytes opens and is saved under that name.
+# document whose name is GBK bytes, or that lies in a folder so named, opens
+# and is saved under that name.
 #   relative_paths.sh VELMORA VELMORA_CLI FIXTURE      (on an X display)
 set -euo pipefail
 velmora=$1 cli=$2 fixture=$3
@@ -70,4 +71,18 @@ edit_and_save "$win" " four"
   fail "the document named in GBK was not saved under its name: $(title_of "$work/gbk/$zhang")"
 [[ $(find "$work/gbk" -mindepth 1 | wc -l) == 1 ]] || fail "files beside it: $(ls -A "$work/gbk")"
 kill $third
+
+# In a folder of such a name (李四 as C0 EE CB C4), which Qt can neither show
+# nor enter: the save dialog proposes the way into it, not the folder above.
+li=$(printf '\xc0\xee\xcb\xc4')
+mkdir -p "$work/gbk-folder/$li"
+cp "$fixture" "$work/gbk-folder/$li/a.xdx"
+"$velmora" "$work/gbk-folder/$li/a.xdx" &
+fourth=$!
+win=$(window_of $fourth)
+edit_and_save "$win" " five"
+[[ $(title_of "$work/gbk-folder/$li/a.xdx") == "$original five" ]] ||
+  fail "the document in a folder named in GBK was not saved there: $(find "$work/gbk-folder" -type f)"
+[[ $(find "$work/gbk-folder" -type f | wc -l) == 1 ]] || fail "files elsewhere: $(find "$work/gbk-folder" -type f)"
+kill $fourth
 echo "saved where opened: $work/t/docs/a.xdx"
