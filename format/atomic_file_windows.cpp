@@ -100,6 +100,37 @@ HANDLE createTemporary(const std::wstring& folder, std::wstring& name, int& err)
   return INVALID_HANDLE_VALUE;
 }
 
+// A virus scanner, an indexer or a sync client opens a file for a moment
+// without letting others write, replace or remove it. Such a hold passes.
+bool heldByAnother(DWORD error, bool accessDeniedToo) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return true;
+    // Replacing a file that another holds open without sharing its removal
+    // is refused as access; once writing it was allowed, that is a hold.
+    case ERROR_ACCESS_DENIED: return accessDeniedToo;
+    default: return false;
+  }
+}
+
+// Runs a step until it succeeds, fails for another reason than a hold, or
+// a hold has lasted about two seconds. GetLastError tells the last failure.
+template <typename Step>
+bool whenNotHeld(bool accessDeniedToo, Step step) {
+  for (int attempt = 0;; ++attempt) {
+    if (step()) return true;
+    const DWORD why = ::GetLastError();
+    if (attempt == 40 || !heldByAnother(why, accessDeniedToo)) {
+      ::SetLastError(why);
+      return false;
+    }
+    ::Sleep(50);
+  }
+}
+
 // A device (NUL, CON) or a named pipe is written into as it is.
 bool writeStraight(HANDLE h, const std::string& requested, std::string_view bytes, std::string& error) {
   int err = 0;
@@ -151,9 +182,13 @@ bool writeFileAtomically(const std::string& requested, std::string_view bytes, s
   if (exists) {
     // Writable by this user at all: asked by opening it for writing, as the
     // replace would need, without changing it.
-    HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(error, requested, errnoFromWindows(::GetLastError()));
+    HANDLE h = INVALID_HANDLE_VALUE;
+    const bool opened = whenNotHeld(false, [&] {
+      h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      return h != INVALID_HANDLE_VALUE;
+    });
+    if (!opened) return fail(error, requested, errnoFromWindows(::GetLastError()));
     if (::GetFileType(h) != FILE_TYPE_DISK) return writeStraight(h, requested, bytes, error);
     ::CloseHandle(h);
   }
@@ -180,15 +215,25 @@ bool writeFileAtomically(const std::string& requested, std::string_view bytes, s
   ::CloseHandle(h);
   // The new content replaces the old in one step.
   if (exists) {
-    if (!::ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-      // Where the file system cannot replace (some network shares), a move
-      // over the target is still one step.
-      if (!::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return abandon(errnoFromWindows(::GetLastError()));
+    const bool replaced = whenNotHeld(true, [&] {
+      return ::ReplaceFileW(path.c_str(), tmp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr) ||
+             // Where the file system cannot replace (some network shares),
+             // a move over the target is still one step.
+             ::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    });
+    if (replaced) return true;
+    err = errnoFromWindows(::GetLastError());
+    // A replace that fails half way may have removed the old file already;
+    // the new content then stays where it is, the only copy left.
+    if (::GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+      fail(error, requested, err);
+      error += "；新的内容保存在“" + utf8FromWide(tmp) + "”";
+      return false;
     }
-  } else if (!::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-    return abandon(errnoFromWindows(::GetLastError()));
+    return abandon(err);
   }
+  if (!::MoveFileExW(tmp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+    return abandon(errnoFromWindows(::GetLastError()));
   return true;
 }
 

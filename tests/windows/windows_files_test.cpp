@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "document/recovery.h"
 #include "format/atomic_file.h"
@@ -44,6 +45,40 @@ TEST(WindowsFiles, ASaveReplacesTheWholeFileOrNothing) {
   ASSERT_TRUE(writeFileAtomically(path, "second", error)) << error;
   EXPECT_EQ(test::readFile(path), "second");
   // No temporary is left beside it.
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.dir())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+// A virus scanner, an indexer or a sync client holds a file open for a
+// moment, letting others read it but not write, replace or remove it. A
+// save that meets such a hold waits for it to pass; one that does not pass
+// fails and leaves the file as it was.
+TEST(WindowsFiles, ASaveWaitsForAPassingHoldOnTheFile) {
+  test::TempDir dir;
+  const std::string path = dir.path("held.xdx");
+  std::string error;
+  ASSERT_TRUE(writeFileAtomically(path, "old", error)) << error;
+  auto hold = [&] {
+    return ::CreateFileW(widePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+  HANDLE held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  std::thread scanner([held] {
+    ::Sleep(300);
+    ::CloseHandle(held);
+  });
+  EXPECT_TRUE(writeFileAtomically(path, "new", error)) << error;
+  scanner.join();
+  EXPECT_EQ(test::readFile(path), "new");
+
+  held = hold();
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(writeFileAtomically(path, "newer", error));
+  EXPECT_NE(error.find("无法写入文件“" + path + "”："), std::string::npos) << error;
+  ::CloseHandle(held);
+  EXPECT_EQ(test::readFile(path), "new");
   int entries = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.dir())) ++entries;
   EXPECT_EQ(entries, 1);
