@@ -152,8 +152,20 @@ run() {
     # Wine's own client, not the program, sometimes loses its server on a
     # loaded machine and says so in the middle of the program's output: run
     # such a case once more.
-    grep -q 'wine client error' "$work/w.err" || break
-    echo "  (Wine's client failed on $name; run again)"
+    if grep -q 'wine client error' "$work/w.err"; then
+      echo "  (Wine's client failed on $name; run again)"
+      continue
+    fi
+    # One of Wine's own helper processes (a device or service host) may
+    # fault while the program runs and report it on the shared standard
+    # error. When the program itself ended as it does on Linux, the fault
+    # was not its own: run the case once more. A fault of the program
+    # changes its exit code and is reported as a difference.
+    if [[ $windows_exit == "$linux_exit" ]] && grep -q '^wine: Unhandled' "$work/w.err"; then
+      echo "  (a Wine helper faulted during $name; run again)"
+      continue
+    fi
+    break
   done
   set -e
   cases=$((cases + 1))
