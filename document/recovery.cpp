@@ -13,6 +13,9 @@
 #include "format/file_system.h"
 #ifdef _WIN32
 #include "format/windows_system.h"
+#else
+#include <pwd.h>
+#include <unistd.h>
 #endif
 
 namespace velmora {
@@ -41,8 +44,13 @@ std::string defaultRecoveryFolder() {
     state = x;
   } else if (const char* home = std::getenv("HOME"); home && home[0]) {
     state = std::string(home) + "/.local/state";
+  } else if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && user->pw_dir[0] == '/') {
+    // Started without HOME (env -i, a service): the user's home all the same.
+    state = std::string(user->pw_dir) + "/.local/state";
   } else {
-    state = "/tmp";
+    // A folder of this user's own, which another cannot have made first
+    // (makePrivateFolders refuses one that is not the user's).
+    return "/tmp/velmora-" + std::to_string(::getuid()) + "/recovery";
   }
   return state + "/velmora/recovery";
 #endif

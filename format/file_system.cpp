@@ -93,8 +93,18 @@ bool makePrivateFolders(const std::string& folder) {
   for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
     const std::string part = folder.substr(0, slash);
     if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    if (slash == std::string::npos) return true;
+    if (slash == std::string::npos) break;
   }
+  // One that was there already must be a folder of the user's own (in
+  // /tmp another user may have made it, or a link to theirs, first); it is
+  // then made private, if it was not.
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid()) {
+    errno = EACCES;
+    return false;
+  }
+  return (st.st_mode & 0077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
 std::vector<std::string> folderEntries(const std::string& folder) {

@@ -33,7 +33,8 @@ inline std::string utf8Path(const std::filesystem::path& path) {
 inline bool isAbsolutePath(const std::string& utf8) { return !utf8.empty() && systemPath(utf8).is_absolute(); }
 
 // Creates the folder and its parents, private to the user. False (errno
-// set) when a part cannot be made.
+// set) when a part cannot be made, or when the folder is not the user's
+// own.
 bool makePrivateFolders(const std::string& folder);
 
 // The names in a folder, "." and ".." left out; empty when it cannot be read.

@@ -1,6 +1,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include <filesystem>
 
@@ -104,6 +108,54 @@ TEST(Recovery, ACopyOutlivesItsWindowAndIsOfferedOnce) {
   EXPECT_EQ(fs::path(aside).filename(), filesIn(folder)[0]);
   EXPECT_TRUE(aside.ends_with(".xdx.broken"));
 }
+
+#ifndef _WIN32
+// Started without HOME (env -i, a service), the copies went to the shared
+// /tmp/velmora/recovery, which another user could have made first and read.
+// They go to the user's home as the password database names it.
+TEST(Recovery, WithoutHomeTheCopiesStayInTheUsersHome) {
+  const char* savedHome = std::getenv("HOME");
+  const char* savedState = std::getenv("XDG_STATE_HOME");
+  const std::string keepHome = savedHome ? savedHome : "", keepState = savedState ? savedState : "";
+  unsetenv("HOME");
+  unsetenv("XDG_STATE_HOME");
+  const passwd* user = ::getpwuid(::getuid());
+  ASSERT_TRUE(user && user->pw_dir);
+  EXPECT_EQ(defaultRecoveryFolder(), std::string(user->pw_dir) + "/.local/state/velmora/recovery");
+  if (savedHome) setenv("HOME", keepHome.c_str(), 1);
+  if (savedState) setenv("XDG_STATE_HOME", keepState.c_str(), 1);
+}
+
+// A recovery folder that is there already must be the user's own: one that
+// another user made (in /tmp, before the window ran) is refused, and one of
+// the user's own that others may enter is made private first.
+TEST(Recovery, OnlyAPrivateFolderOfTheUsersOwnHoldsCopies) {
+  TempDir dir;
+  const std::string open = dir.path("open/recovery");
+  fs::create_directories(open);
+  ::chmod(open.c_str(), 0777);
+  {
+    RecoverySlot slot(open);
+    slot.save(copyOf("x"), "");
+    slot.flush();
+    EXPECT_EQ(slot.lastError(), "");
+  }
+  struct stat st {};
+  ASSERT_EQ(::stat(open.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+
+  if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user needs root to make";
+  const std::string theirs = dir.path("theirs/recovery");
+  fs::create_directories(theirs);
+  ASSERT_EQ(::chown(theirs.c_str(), 65534, 65534), 0);  // nobody's
+  ::chmod(theirs.c_str(), 0777);
+  RecoverySlot slot(theirs);
+  slot.save(copyOf("x"), "");
+  slot.flush();
+  EXPECT_EQ(slot.lastError(), "无法建立恢复文件夹“" + theirs + "”：Permission denied");
+  EXPECT_TRUE(filesIn(theirs).empty());
+}
+#endif
 
 TEST(Recovery, AFolderThatCannotBeMadeIsReported) {
   TempDir dir;
