@@ -35,6 +35,21 @@ int main(int argc, char** argv) {
         "      --version  显示版本并退出\n");
     return 0;
   }
+#ifndef _WIN32
+  // Started where there is no display at all (a text console, ssh without
+  // X forwarding, cron), Qt aborts with a core dump and advice to reinstall
+  // the program. Say what is missing instead.
+  const bool platformGiven =
+      !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || std::any_of(argv + 1, argv + argc, [](const char* a) {
+        return std::string_view(a) == "-platform" || std::string_view(a) == "--platform";
+      });
+  if (!platformGiven && qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr,
+                 "velmora：没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 都未设置）。"
+                 "请在桌面中启动本程序；在命令行中检查、导出或打印文档请用 velmora-cli。\n");
+    return 1;
+  }
+#endif
   QApplication app(argc, argv);
   // No display name: Qt would append it to every dialog's title, and the
   // boxes carry exactly the titles the program gives them.
