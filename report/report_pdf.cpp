@@ -1,13 +1,10 @@
 #include "report/report_pdf.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QRawFont>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 #include <string_view>
@@ -216,27 +213,6 @@ QByteArray pdfBytes(const std::vector<Sheet>& sheets, const QPageSize& pageSize,
     drawSheets(writer, painter, sheets, placement);
   }
   return restoreIdeographs(buffer.data());
-}
-
-bool writePdf(const std::vector<Sheet>& sheets, const QString& path, QString* error, const QPageSize& pageSize,
-              const Placement& placement) {
-  // A FIFO or a device is written into as it is; QSaveFile would rename a
-  // regular file over it.
-  if (const QFileInfo info(path); info.exists() && !info.isFile() && !info.isDir()) {
-    QFile direct(path);
-    if (!direct.open(QIODevice::WriteOnly | QIODevice::Unbuffered) ||
-        direct.write(pdfBytes(sheets, pageSize, placement)) < 0) {
-      if (error) *error = direct.errorString();
-      return false;
-    }
-    return true;
-  }
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(pdfBytes(sheets, pageSize, placement)) < 0 || !file.commit()) {
-    if (error) *error = file.errorString();
-    return false;
-  }
-  return true;
 }
 
 }  // namespace velmora::report

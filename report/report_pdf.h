@@ -36,11 +36,6 @@ bool drawSheets(QPagedPaintDevice& device, QPainter& painter, const std::vector<
 QByteArray pdfBytes(const std::vector<Sheet>& sheets, const QPageSize& pageSize = QPageSize(QPageSize::A4),
                     const Placement& placement = {});
 
-// Writes the PDF to `path` (replacing it only when complete); false with a
-// reason in `error` when the file cannot be written.
-bool writePdf(const std::vector<Sheet>& sheets, const QString& path, QString* error,
-              const QPageSize& pageSize = QPageSize(QPageSize::A4), const Placement& placement = {});
-
 // Qt's PDF output derives each glyph's character from the font's character
 // map, taking the lowest code point that maps to the glyph. The Chinese faces
 // share the glyphs of many ideographs with the Kangxi radicals and the CJK

@@ -121,11 +121,9 @@ class PreviewWindow : public QDialog {
   // (Windows' own does; Qt's offers a PDF file without one).
   static bool printDialogNeedsPrinter();
   // A path is the bytes of a file's name, as the dialogs give it (a name
-  // from Windows may be GBK); the QString forms take a name Qt can spell.
+  // from Windows may be GBK).
   bool saveAs(const std::string& path, QString* error);
-  bool saveAs(const QString& path, QString* error) { return saveAs(path.toStdString(), error); }
   bool openPdf(const std::string& path);
-  bool openPdf(const QString& path) { return openPdf(path.toStdString()); }
   // Shows the generated report again after a PDF file.
   void showReport();
   bool showsPdf() const { return opened_.has_value(); }

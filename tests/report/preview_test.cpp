@@ -177,11 +177,11 @@ TEST_F(Preview, PrintsTheChosenRange) {
 TEST_F(Preview, SavesAndOpensThePdf) {
   QTemporaryDir dir;
   QString error;
-  ASSERT_TRUE(window->saveAs(dir.filePath("saved.pdf"), &error)) << error.toStdString();
-  EXPECT_FALSE(window->saveAs(dir.filePath("no/such/dir/x.pdf"), &error));
-  EXPECT_FALSE(window->openPdf(dir.filePath("missing.pdf")));
+  ASSERT_TRUE(window->saveAs(dir.filePath("saved.pdf").toStdString(), &error)) << error.toStdString();
+  EXPECT_FALSE(window->saveAs(dir.filePath("no/such/dir/x.pdf").toStdString(), &error));
+  EXPECT_FALSE(window->openPdf(dir.filePath("missing.pdf").toStdString()));
   EXPECT_EQ(window->view()->count(), 11);
-  ASSERT_TRUE(window->openPdf(dir.filePath("saved.pdf")));
+  ASSERT_TRUE(window->openPdf(dir.filePath("saved.pdf").toStdString()));
   EXPECT_EQ(window->view()->count(), 11);
   EXPECT_NEAR(window->view()->pageInches(0).width(), 8.27, 0.01);  // A4 without a printer
   window->last();
@@ -472,8 +472,8 @@ TEST_F(Preview, AnOpenedPdfPrintsToAFile) {
   QTemporaryDir dir;
   const QString opened = dir.filePath(QStringLiteral("opened.pdf"));
   QString error;
-  ASSERT_TRUE(window->saveAs(opened, &error)) << error.toStdString();
-  ASSERT_TRUE(window->openPdf(opened));
+  ASSERT_TRUE(window->saveAs(opened.toStdString(), &error)) << error.toStdString();
+  ASSERT_TRUE(window->openPdf(opened.toStdString()));
   struct Case {
     const char* name;
     QString ranges;  // empty: all
@@ -515,8 +515,9 @@ TEST_F(Preview, AnOpenedPdfPrintsSavesAndGivesWayToTheReport) {
   QTemporaryDir dir;
   const QString opened = dir.filePath(QStringLiteral("申请书.pdf"));
   // A file of three sheets, so that what is shown is told from the report.
-  ASSERT_TRUE(report::writePdf({window->view()->sheets()[2], window->view()->sheets()[4], window->view()->sheets()[6]},
-                               opened, nullptr));
+  test::writeFile(opened.toStdString(), report::pdfBytes({window->view()->sheets()[2], window->view()->sheets()[4],
+                                                          window->view()->sheets()[6]})
+                                            .toStdString());
   QAction* back = actionNamed(*window, "返回报表");
   ASSERT_TRUE(back);
   struct Step {
@@ -526,7 +527,7 @@ TEST_F(Preview, AnOpenedPdfPrintsSavesAndGivesWayToTheReport) {
     int pages;
   } steps[] = {
       {"the report", [] {}, false, 11},
-      {"opened", [&] { ASSERT_TRUE(window->openPdf(opened)); }, true, 3},
+      {"opened", [&] { ASSERT_TRUE(window->openPdf(opened.toStdString())); }, true, 3},
       {"printed to a file",
        [&] {
          printThroughDialog(*window, [&](QPrintDialog& d) {
@@ -702,7 +703,7 @@ TEST_F(Preview, EveryButtonHasItsKeyAndEveryStopItsName) {
   QTest::keySequence(sheets, QKeySequence(Qt::CTRL | Qt::Key_S));
   ASSERT_EQ(services.reportDialogs, std::vector<ReportFileDialog>{ReportFileDialog::Save});
   ASSERT_TRUE(QFile::exists(QString::fromStdString(pdf)));
-  ASSERT_TRUE(window->openPdf(QString::fromStdString(pdf)));
+  ASSERT_TRUE(window->openPdf(pdf));
   QAction* back = actionNamed(*window, "返回报表");
   ASSERT_TRUE(back);
   EXPECT_TRUE(back->isVisible());
@@ -761,11 +762,11 @@ TEST_F(Preview, ThePrintableAreaIsShown) {
   };
   QTemporaryDir dir;
   QString error;
-  ASSERT_TRUE(window->saveAs(dir.filePath(QStringLiteral("saved.pdf")), &error));
+  ASSERT_TRUE(window->saveAs(dir.filePath(QStringLiteral("saved.pdf")).toStdString(), &error));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     if (c.pdf) {
-      ASSERT_TRUE(window->openPdf(dir.filePath(QStringLiteral("saved.pdf"))));
+      ASSERT_TRUE(window->openPdf(dir.filePath(QStringLiteral("saved.pdf")).toStdString()));
     }
     SheetView* view = window->view();
     view->setUnprintable(c.margins);
@@ -831,7 +832,7 @@ TEST(PreviewIncomplete, TheStatusLineNamesWhatIsCut) {
     if (c.shown.isEmpty()) continue;
     // An opened PDF hides it; back at the report it shows again.
     QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("other.pdf"));
+    const std::string pdf = dir.filePath(QStringLiteral("other.pdf")).toStdString();
     QString error;
     ASSERT_TRUE(window.saveAs(pdf, &error)) << error.toStdString();
     ASSERT_TRUE(window.openPdf(pdf));

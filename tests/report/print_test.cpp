@@ -417,7 +417,7 @@ TEST_F(Printing, ThePreviewFollowsThePrintersPaper) {
     }
     QTemporaryDir dir;
     QString error;
-    ASSERT_TRUE(window->saveAs(dir.filePath(QStringLiteral("saved.pdf")), &error)) << error.toStdString();
+    ASSERT_TRUE(window->saveAs(dir.filePath(QStringLiteral("saved.pdf")).toStdString(), &error)) << error.toStdString();
     QFile saved(dir.filePath(QStringLiteral("saved.pdf")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     std::unique_ptr<Poppler::Document> doc = Poppler::Document::loadFromData(saved.readAll());
@@ -515,8 +515,8 @@ TEST_F(Printing, TheDialogKeepsTheLastChoices) {
 TEST_F(Printing, AnOpenedPdfGoesToThePrinterAsItIs) {
   QTemporaryDir dir;
   const QString opened = dir.filePath(QStringLiteral("opened.pdf"));
-  ASSERT_TRUE(report::writePdf({sheets[2], sheets[4], sheets[6]}, opened, nullptr));
-  ASSERT_TRUE(window->openPdf(opened));
+  test::writeFile(opened.toStdString(), report::pdfBytes({sheets[2], sheets[4], sheets[6]}).toStdString());
+  ASSERT_TRUE(window->openPdf(opened.toStdString()));
   struct Case {
     const char* name;
     std::function<void(QPrintDialog&)> fill;
@@ -560,7 +560,7 @@ TEST_F(Printing, AnOpenedPdfGoesToThePrinterAsItIs) {
 TEST_F(Printing, ThePreviewSendsAndTellsThroughItsPrintSystem) {
   QTemporaryDir dir;
   const QString opened = dir.filePath(QStringLiteral("opened.pdf"));
-  ASSERT_TRUE(report::writePdf({sheets[0], sheets[1]}, opened, nullptr));
+  test::writeFile(opened.toStdString(), report::pdfBytes({sheets[0], sheets[1]}).toStdString());
   QFile openedFile(opened);
   ASSERT_TRUE(openedFile.open(QIODevice::ReadOnly));
   const QByteArray openedBytes = openedFile.readAll();
@@ -612,7 +612,7 @@ TEST_F(Printing, ThePreviewSendsAndTellsThroughItsPrintSystem) {
     window = std::make_unique<PreviewWindow>(sheets, services, nullptr);
     window->setPrintSystem(c.system);
     if (c.pdfOpen) {
-      ASSERT_TRUE(window->openPdf(opened));
+      ASSERT_TRUE(window->openPdf(opened.toStdString()));
     }
     printThroughDialog([&](QPrintDialog& d) {
       choosePrinter(d, "velmora-letter");
