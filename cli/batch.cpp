@@ -3,8 +3,6 @@
 #ifdef _WIN32
 #include <io.h>
 #else
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -25,9 +23,6 @@
 #include "cli/display_name.h"
 #include "cli/file_probe.h"
 #include "format/file_system.h"
-#ifdef _WIN32
-#include "format/windows_system.h"
-#endif
 
 namespace velmora::cli {
 namespace {
@@ -219,108 +214,5 @@ void printSummary(const std::array<std::size_t, 3>& counts) {
   std::fprintf(stderr, "共 %zu 份：完整 %zu，有问题 %zu，无法读取 %zu\n", counts[0] + counts[1] + counts[2], counts[0],
                counts[1], counts[2]);
 }
-
-#ifdef _WIN32
-
-namespace {
-
-// An argument as CommandLineToArgvW and the C runtime read it back: quoted
-// when it is empty or holds a blank or a quote; a quote escaped with a
-// backslash, and the backslashes before a quote or the closing one doubled.
-std::wstring quotedArgument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
-}  // namespace
-
-std::string printProgram() {
-  // This program's own file, as /proc/self/exe names it on Linux.
-  std::wstring self(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD n = ::GetModuleFileNameW(nullptr, self.data(), static_cast<DWORD>(self.size()));
-    if (n == 0) return {};
-    if (n < self.size()) {
-      self.resize(n);
-      break;
-    }
-    self.resize(self.size() * 2);
-  }
-  const fs::path folder = fs::path(self).parent_path();
-  for (const fs::path& candidate :
-       {folder / L"velmora-print.exe", folder / systemPath(VELMORA_PRINT_FROM_BIN ".exe")}) {
-    std::error_code ec;
-    if (fs::is_regular_file(candidate, ec)) return utf8Path(candidate.lexically_normal());
-  }
-  return {};
-}
-
-int runProgram(const std::string& program, const std::vector<std::string>& args) {
-  const std::wstring application = widePath(program);
-  std::wstring commandLine = quotedArgument(application);
-  for (const auto& a : args) commandLine += L" " + quotedArgument(widePath(a));
-  // The program writes its messages where this one writes its own, and
-  // reads nothing: it is given this program's standard handles, which it
-  // inherits only when they may be inherited.
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-  startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
-    if (h != nullptr && h != INVALID_HANDLE_VALUE) ::SetHandleInformation(h, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
-  PROCESS_INFORMATION process{};
-  if (!::CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                        &process))
-    return 2;
-  HandleCloser thread{process.hThread};
-  HandleCloser running{process.hProcess};
-  DWORD code = 2;
-  if (::WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
-      !::GetExitCodeProcess(process.hProcess, &code))
-    return 2;
-  return static_cast<int>(code);
-}
-
-#else
-
-std::string printProgram() {
-  std::error_code ec;
-  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  for (const fs::path& candidate : {self.parent_path() / "velmora-print", self.parent_path() / VELMORA_PRINT_FROM_BIN})
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate.lexically_normal().string();
-  return {};
-}
-
-int runProgram(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<std::string> copy = args;
-  copy.insert(copy.begin(), program);
-  std::vector<char*> argv;
-  argv.reserve(copy.size() + 1);
-  for (auto& a : copy) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return 2;
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0)
-    if (errno != EINTR) return 2;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 2;
-}
-
-#endif
 
 }  // namespace velmora::cli

@@ -1,7 +1,7 @@
 #pragma once
 // Batches of documents for offices: folders expand to the documents in them,
 // the work is spread over the processor's cores, a progress line shows on a
-// terminal, and the printing program runs once per document.
+// terminal.
 #include <array>
 #include <functional>
 #include <string>
@@ -59,13 +59,5 @@ void forEachInParallel(std::size_t count, const std::string& verb, const std::fu
 // On a terminal, the closing line of a batch: "共 7 份：完整 3，有问题 2，无法读取 2"
 // from the counts of complete, problem and refused documents.
 void printSummary(const std::array<std::size_t, 3>& counts);
-
-// The program that prints a document to a PDF (velmora-print): beside this
-// program in the build folder, in libexec when installed; empty when absent.
-std::string printProgram();
-
-// Runs `program` with `args` and waits; its exit code, 2 when it could not
-// be started or did not end by itself.
-int runProgram(const std::string& program, const std::vector<std::string>& args);
 
 }  // namespace velmora::cli

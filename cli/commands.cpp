@@ -23,6 +23,7 @@
 #include "cli/display_name.h"
 #include "cli/file_probe.h"
 #include "cli/output_guard.h"
+#include "cli/print_program.h"
 #include "document/document_actions.h"
 #include "exchange/record_import.h"
 #include "exchange/record_json.h"
@@ -251,6 +252,18 @@ namespace {
 
 constexpr const char* kNoPrintProgram = "velmora-cli：找不到打印程序 velmora-print\n";
 
+// Prints document `in` into `out` with the printing program: kClean when it
+// did. The program names its own failures and then exits with kRefused; an
+// end it could not name (it did not start, it was killed, it crashed) is
+// named here, on the document, so that no document fails without a word.
+int printDocument(const std::string& program, const std::string& in, const std::string& out, const std::string& paper) {
+  const ProgramEnd end = runProgram(program, {in, out, paper});
+  if (end.fault.empty() && (end.exitCode == kClean || end.exitCode == kRefused)) return end.exitCode;
+  report(in, "打印程序 velmora-print " +
+                 (end.fault.empty() ? "异常终止（退出码 " + std::to_string(end.exitCode) + "）" : end.fault));
+  return kRefused;
+}
+
 // What names one output file: the path itself on Linux; on Windows, whose
 // file systems take "X.pdf" and "x.pdf" for one file, the path in capitals.
 std::string sameFileKey(const std::filesystem::path& output) {
@@ -311,7 +324,7 @@ int pdfCommand(const std::string& outDir, const std::string& paper, const std::v
       std::cerr << kNoPrintProgram;
       return kRefused;
     }
-    return runProgram(program, {files[0], files[1], paper}) == 0 ? kClean : kRefused;
+    return printDocument(program, files[0], files[1], paper);
   }
 
   const Batch batch = collectDocuments(files);
@@ -355,7 +368,7 @@ int pdfCommand(const std::string& outDir, const std::string& paper, const std::v
     }
     std::error_code made;
     fs::create_directories(systemPath(pdf).parent_path(), made);
-    results[i] = runProgram(program, {docs[i].path, pdf, paper});
+    results[i] = printDocument(program, docs[i].path, pdf, paper);
   });
   if (incomplete) return kRefused;
   for (int r : results)

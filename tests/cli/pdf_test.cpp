@@ -174,20 +174,30 @@ TEST(Cli, PdfRunsThePrintingProgramWithItsArgumentsIntact) {
   }
 
   std::filesystem::copy_file(fsPath(VELMORA_PRINT_STAND_IN), fsPath(dir.path(std::string("bin/velmora-print") + kExe)));
+#ifdef _WIN32
+  const std::string kCrashed = "打印程序 velmora-print 异常终止（异常代码 0xC0000005）\n";
+#else
+  const std::string kCrashed = "打印程序 velmora-print 异常终止（信号 11，Segmentation fault）\n";
+#endif
   struct Case {
     std::string in;  // need not exist: the stand-in does not read it
     std::string out;
     std::string paper;  // empty: not given
     int exit;
+    std::string err;  // what velmora-cli says besides the printing program
   } cases[] = {
-      {"plain.xdx", "plain.pdf", "", 0},
-      {"with blanks\tand a tab.xdx", "out with blanks.pdf", "letter", 0},
-      {"a \"quoted\" name.xdx", "quoted.pdf", "", 0},
-      {"back\\\\slashes\\\" before \\quotes\\", "backslashes.pdf", "", 0},
-      {"ends in a backslash\\", "ends.pdf", "", 0},
-      {"", "empty.pdf", "", 0},
-      {"申报 书.xdx", "申报 书.pdf", "a4", 0},
-      {"refuse this.xdx", "refused.pdf", "", 2},
+      {"plain.xdx", "plain.pdf", "", 0, ""},
+      {"with blanks\tand a tab.xdx", "out with blanks.pdf", "letter", 0, ""},
+      {"a \"quoted\" name.xdx", "quoted.pdf", "", 0, ""},
+      {"back\\\\slashes\\\" before \\quotes\\", "backslashes.pdf", "", 0, ""},
+      {"ends in a backslash\\", "ends.pdf", "", 0, ""},
+      {"", "empty.pdf", "", 0, ""},
+      {"申报 书.xdx", "申报 书.pdf", "a4", 0, ""},
+      // The printing program names what it refuses itself.
+      {"refuse this.xdx", "refused.pdf", "", 2, ""},
+      // An end it cannot name is named on the document.
+      {"crash.xdx", "crashed.pdf", "", 2, std::string("crash.xdx：") + kCrashed},
+      {"quit 3.xdx", "quit.pdf", "", 2, "quit 3.xdx：打印程序 velmora-print 异常终止（退出码 3）\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(rowName(c.in));
@@ -197,6 +207,7 @@ TEST(Cli, PdfRunsThePrintingProgramWithItsArgumentsIntact) {
     args.insert(args.end(), {c.in, out});
     CliRun r = cliWith(beside, args);
     EXPECT_EQ(r.exit, c.exit) << r.err;
+    EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(readFile(out), c.in + '\0' + out + '\0' + (c.paper.empty() ? "a4" : c.paper) + '\0');
   }
 
@@ -208,4 +219,13 @@ TEST(Cli, PdfRunsThePrintingProgramWithItsArgumentsIntact) {
     SCOPED_TRACE(pdf);
     EXPECT_EQ(readFile(dir.path(pdf)), dir.path(document) + '\0' + dir.path(pdf) + '\0' + "letter" + '\0');
   }
+
+  // One document of a batch whose printing crashes is named; the others
+  // are printed all the same.
+  layOut(dir, {{"sample.xdx", "in/z crash.xdx"}});
+  std::filesystem::remove(fsPath(dir.path("pdf 输出/a.pdf")));
+  CliRun crashed = cliWith(beside, {"pdf", "--out-dir", dir.path("pdf 输出"), dir.path("in")});
+  EXPECT_EQ(crashed.exit, 2);
+  EXPECT_EQ(crashed.err, dir.path("in/z crash.xdx") + "：" + kCrashed);
+  EXPECT_TRUE(std::filesystem::exists(fsPath(dir.path("pdf 输出/a.pdf"))));
 }

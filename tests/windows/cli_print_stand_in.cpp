@@ -1,8 +1,11 @@
 // Stands in for velmora-print where velmora-cli's tests check how the
 // printing program is run: writes the arguments it was given, each ended by
-// a zero byte, into the file its second names, and exits with 1 when its
-// first holds "refuse", else with 0. On Windows it reads them from its
-// command line in UTF-16, as the printing program will.
+// a zero byte, into the file its second names. Then it ends as its first
+// asks: with 2 when it holds "refuse" (as the printing program does after
+// naming what it refused), by a fault when it holds "crash", with 3 when
+// it holds "quit 3", else with 0. On Windows it reads them from its command
+// line in UTF-16, as the printing program will.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -34,5 +37,15 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
   if (!out) return 4;
   const bool written = std::fwrite(given.data(), 1, given.size(), out) == given.size();
   if (std::fclose(out) != 0 || !written) return 4;
-  return args[1].find("refuse") != std::string::npos ? 1 : 0;
+  const auto asks = [&](const char* word) { return args[1].find(word) != std::string::npos; };
+  if (asks("crash")) {
+#ifdef _WIN32
+    // As an access violation ends a process.
+    ::TerminateProcess(::GetCurrentProcess(), 0xC0000005);
+#else
+    std::raise(SIGSEGV);
+#endif
+  }
+  if (asks("quit 3")) return 3;
+  return asks("refuse") ? 2 : 0;
 }
