@@ -96,30 +96,33 @@ void walk(const fs::path& folder, Walk& w) {
   }
 #endif
   if (auto id = fileIdentity(utf8Path(folder)); id && !w.folders.insert(*id).second) return;
-  std::error_code ec;
-  std::vector<fs::directory_entry> entries;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(*it);
-  if (ec) {
-    if (systemErrno(ec) != ENOENT) w.unreadable.push_back({w.text(folder), reasonOf(systemErrno(ec))});
+  int error = 0;
+  const std::optional<std::vector<std::string>> names = listFolder(utf8Path(folder), error);
+  if (!names) {
+    if (error != ENOENT) w.unreadable.push_back({w.text(folder), reasonOf(error)});
     return;
   }
-  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.path() < b.path(); });
-  for (const auto& entry : entries) {
-    std::error_code typeEc;
-    if (entry.is_directory(typeEc)) {  // a link to a folder too
-      walk(entry.path(), w);
+  std::vector<fs::path> entries;
+  entries.reserve(names->size());
+  for (const std::string& name : *names) entries.push_back(folder / systemPath(name));
+  std::sort(entries.begin(), entries.end());
+  for (const fs::path& entry : entries) {
+    const EntryKind kind = entryKind(utf8Path(entry));
+    if (kind == EntryKind::kFolder) {  // a link to a folder too
+      walk(entry, w);
       continue;
     }
-    if (!isDocumentName(entry.path())) continue;
-    // A regular file, or a link that cannot be followed for want of
-    // permission: opening it then tells why.
-    const bool regular = entry.is_regular_file(typeEc);
-    if (regular || (typeEc && systemErrno(typeEc) != ENOENT && systemErrno(typeEc) != ENOTDIR)) {
-      w.found.push_back({w.text(entry.path()), withoutDocumentExtension(entry.path().lexically_relative(w.top))});
-    } else {
-      std::error_code exists;
-      w.skipped.push_back({w.text(entry.path()), fs::exists(entry.status(exists)) ? "跳过：不是普通文件，不是申报文档"
-                                                                                  : "跳过：链接指向的文件不存在"});
+    if (!isDocumentName(entry)) continue;
+    switch (kind) {
+      // A regular file, or a name that cannot be asked for want of
+      // permission: opening it then tells why.
+      case EntryKind::kFile:
+      case EntryKind::kUnreachable:
+        w.found.push_back({w.text(entry), withoutDocumentExtension(entry.lexically_relative(w.top))});
+        break;
+      case EntryKind::kOther: w.skipped.push_back({w.text(entry), "跳过：不是普通文件，不是申报文档"}); break;
+      case EntryKind::kMissing: w.skipped.push_back({w.text(entry), "跳过：链接指向的文件不存在"}); break;
+      case EntryKind::kFolder: break;
     }
   }
 }
@@ -145,9 +148,8 @@ Batch collectDocuments(const std::vector<std::string>& inputs) {
       batch.documents.push_back(std::move(document));
   };
   for (const auto& input : inputs) {
-    std::error_code ec;
     const fs::path top = systemPath(input);
-    if (!fs::is_directory(top, ec)) {
+    if (entryKind(input) != EntryKind::kFolder) {
       add({input, withoutDocumentExtension(top.filename())});
       continue;
     }

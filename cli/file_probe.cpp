@@ -34,6 +34,14 @@ std::optional<std::string> regularFileHead(const std::string& path, std::size_t 
   return head;
 }
 
+EntryKind entryKind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT || errno == ENOTDIR ? EntryKind::kMissing : EntryKind::kUnreachable;
+  if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
+  return S_ISREG(st.st_mode) ? EntryKind::kFile : EntryKind::kOther;
+}
+
 int systemErrno(const std::error_code& ec) { return ec.value(); }
 
 }  // namespace velmora::cli

@@ -10,8 +10,8 @@ namespace velmora::cli {
 namespace {
 
 HANDLE openForQuery(const std::string& path, DWORD access) {
-  return ::CreateFileW(widePath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  return ::CreateFileW(fileSystemPath(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 std::optional<FileIdentity> identityOf(HANDLE h) {
@@ -58,6 +58,19 @@ std::optional<std::string> regularFileHead(const std::string& path, std::size_t 
   if (!::ReadFile(h, head.data(), static_cast<DWORD>(size), &n, nullptr)) return std::nullopt;
   head.resize(n);
   return head;
+}
+
+EntryKind entryKind(const std::string& path) {
+  HANDLE h = openForQuery(path, FILE_READ_ATTRIBUTES);
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD why = ::GetLastError();
+    return why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND ? EntryKind::kMissing : EntryKind::kUnreachable;
+  }
+  HandleCloser closer{h};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    return EntryKind::kFolder;
+  return isRegular(h) ? EntryKind::kFile : EntryKind::kOther;
 }
 
 int systemErrno(const std::error_code& ec) {

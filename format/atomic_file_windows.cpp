@@ -142,7 +142,7 @@ bool writeStraight(HANDLE h, const std::string& requested, std::string_view byte
 }  // namespace
 
 std::string temporaryBeside(const std::string& path, int& fd, std::string& error) {
-  const std::wstring folder = folderOf(widePath(path));
+  const std::wstring folder = folderOf(fileSystemPath(path));
   removeStaleTemporaries(folder);
   std::wstring name;
   int err = 0;
@@ -164,7 +164,7 @@ std::string temporaryBeside(const std::string& path, int& fd, std::string& error
 }
 
 bool writeFileAtomically(const std::string& requested, std::string_view bytes, std::string& error) {
-  const std::wstring path = widePath(requested);
+  const std::wstring path = fileSystemPath(requested);
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
   const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
   if (exists && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return fail(error, requested, EISDIR);

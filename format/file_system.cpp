@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <string_view>
 
 namespace velmora {
 
@@ -35,22 +36,39 @@ bool makePrivateFolders(const std::string& folder) {
   }
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
+std::optional<std::vector<std::string>> listFolder(const std::string& folder, int& error) {
+  // The C library's listing (and std::filesystem's, which uses it) gives up
+  // on folders whose full name is longer than 260 characters, and then
+  // lists the current folder instead: the system's own calls list any. A
+  // name in the long form is taken as it stands: no doubled backslash.
+  std::wstring pattern = fileSystemPath(folder);
+  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  pattern += L'*';
   std::vector<std::string> names;
   WIN32_FIND_DATAW found{};
-  HANDLE search = ::FindFirstFileW((widePath(folder) + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  HANDLE search = ::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's empty root holds not even "." and "..".
+    if (::GetLastError() == ERROR_FILE_NOT_FOUND) return names;
+    error = errnoFromWindows(::GetLastError());
+    return std::nullopt;
+  }
   do {
-    const std::wstring name = found.cFileName;
+    const std::wstring_view name = found.cFileName;
     if (name != L"." && name != L"..") names.push_back(utf8FromWide(name));
   } while (::FindNextFileW(search, &found));
+  const DWORD why = ::GetLastError();
   ::FindClose(search);
+  if (why != ERROR_NO_MORE_FILES) {
+    error = errnoFromWindows(why);
+    return std::nullopt;
+  }
   return names;
 }
 
 std::optional<std::time_t> modifiedAt(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!::GetFileAttributesExW(widePath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
+  if (!::GetFileAttributesExW(fileSystemPath(path).c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   ULARGE_INTEGER t{};
   t.LowPart = data.ftLastWriteTime.dwLowDateTime;
   t.HighPart = data.ftLastWriteTime.dwHighDateTime;
@@ -58,14 +76,14 @@ std::optional<std::time_t> modifiedAt(const std::string& path) {
   return static_cast<std::time_t>(t.QuadPart / 10000000ULL - 11644473600ULL);
 }
 
-bool removeFile(const std::string& path) { return ::DeleteFileW(widePath(path).c_str()) != 0; }
+bool removeFile(const std::string& path) { return ::DeleteFileW(fileSystemPath(path).c_str()) != 0; }
 
 bool moveFile(const std::string& from, const std::string& to) {
-  return ::MoveFileExW(widePath(from).c_str(), widePath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+  return ::MoveFileExW(fileSystemPath(from).c_str(), fileSystemPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
 }
 
 std::string readSmallFile(const std::string& path) {
-  std::ifstream in(widePath(path).c_str(), std::ios::binary);
+  std::ifstream in(fileSystemPath(path).c_str(), std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
@@ -73,7 +91,7 @@ FileLock tryLockFile(const std::string& path) {
   // Others may open the lock file (to test the lock, or to remove it once
   // free); LockFileEx holds the lock, which the system releases when the
   // handle is closed or the process ends.
-  HANDLE h = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+  HANDLE h = ::CreateFileW(fileSystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return nullptr;
@@ -107,15 +125,22 @@ bool makePrivateFolders(const std::string& folder) {
   return (st.st_mode & 0077) == 0 || ::chmod(folder.c_str(), 0700) == 0;
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-  std::vector<std::string> names;
-  DIR* dir = ::opendir(folder.c_str());
-  if (!dir) return names;
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != "..") names.push_back(name);
+std::optional<std::vector<std::string>> listFolder(const std::string& folder, int& error) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (!listing) {
+    error = errno;
+    return std::nullopt;
   }
-  ::closedir(dir);
+  std::vector<std::string> names;
+  errno = 0;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+    errno = 0;
+  }
+  error = errno;
+  ::closedir(listing);
+  if (error != 0) return std::nullopt;
   return names;
 }
 
@@ -151,5 +176,10 @@ FileLock tryLockFile(const std::string& path) {
 unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
 
 #endif
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+  int error = 0;
+  return listFolder(folder, error).value_or(std::vector<std::string>{});
+}
 
 }  // namespace velmora

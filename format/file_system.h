@@ -37,7 +37,12 @@ inline bool isAbsolutePath(const std::string& utf8) { return !utf8.empty() && sy
 // own.
 bool makePrivateFolders(const std::string& folder);
 
-// The names in a folder, "." and ".." left out; empty when it cannot be read.
+// The names in a folder, "." and ".." left out, in no order. Nothing, with
+// the errno value in `error`, when it cannot be listed. Folders of any
+// depth are listed, also on Windows.
+std::optional<std::vector<std::string>> listFolder(const std::string& folder, int& error);
+
+// The same; empty when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
 
 // The file's last modification, or nothing when it does not exist.

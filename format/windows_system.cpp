@@ -22,6 +22,23 @@ std::string utf8FromWide(std::wstring_view wide) {
   return out;
 }
 
+std::wstring fileSystemPath(std::string_view utf8) {
+  const std::wstring wide = widePath(utf8);
+  if (wide.rfind(L"\\\\?\\", 0) == 0 || wide.rfind(L"\\\\.\\", 0) == 0) return wide;
+  // CreateDirectoryW leaves room for an 8.3 name: its limit is the lowest.
+  constexpr DWORD kLongest = MAX_PATH - 12;
+  const DWORD needed = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (needed == 0 || needed <= kLongest) return wide;
+  // The full form resolves "." and ".." and turns slashes into
+  // backslashes: the marked form is taken as it stands.
+  std::wstring full(needed, L'\0');
+  const DWORD n = ::GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
+  if (n == 0 || n >= needed) return wide;
+  full.resize(n);
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
 int errnoFromWindows(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:

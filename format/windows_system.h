@@ -21,6 +21,13 @@ namespace velmora {
 std::wstring widePath(std::string_view utf8);
 std::string utf8FromWide(std::wstring_view wide);
 
+// A UTF-8 path as the system's file calls take it: the wide path itself,
+// or, when its full form is longer than those calls take (260 characters
+// with the name), the full form marked "\\?\" (for a share
+// "\\?\UNC\"), which they take at any length. A path already so
+// marked or naming a device ("\\.\...") is left as it is.
+std::wstring fileSystemPath(std::string_view utf8);
+
 // The errno value closest to a Windows error (EIO when none is close).
 int errnoFromWindows(DWORD error);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -325,3 +326,46 @@ TEST(Cli, OutputsInAFolderThatTakesNoNewFilesAreWrittenOver) {
 }
 
 #endif
+
+// A folder tree as deep as an office's shared drive grows (a year, a
+// school, a department, an applicant...): Windows' C library stops listing
+// folders whose full name is longer than 260 characters, and its own calls
+// refuse such names unless they are told in the system's long form. Every
+// document below is found, checked and saved again, by a relative path and
+// by a full one.
+TEST(Cli, DocumentsDeepInAFolderTreeAreFoundAndRead) {
+  TempDir dir;
+  std::string folder = "tree";
+  std::vector<std::string> documents;
+  for (int level = 1; level <= 8; ++level) {
+    folder += "/第" + std::to_string(level) + "层_" + std::string(42, 'a');
+    documents.push_back(folder + "/s" + std::to_string(level) + ".xdx");
+    layOut(dir, {{"sample.xdx", documents.back()}});
+  }
+  const std::string deepest = dir.path(documents.back());
+  ASSERT_GT(std::count_if(deepest.begin(), deepest.end(), [](char c) { return (c & 0xC0) != 0x80; }), 300);
+  RunOptions inDir;
+  inDir.cwd = dir.dir().string();
+
+  for (const bool full : {false, true}) {
+    SCOPED_TRACE(full ? "full" : "relative");
+    const std::string top = full ? dir.path("tree") : "tree/";
+    CliRun r = cliWith(inDir, {"check", "--json", top});
+    EXPECT_EQ(r.exit, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    std::string expected;
+    for (const std::string& d : documents) {
+      const std::string path = full ? dir.path(d) : d;
+      expected += "{\"file\":\"" + jsonText(path) +
+                  "\",\"status\":\"complete\",\"formal\":false,\"problems\":[],\"messages\":[]}\n";
+    }
+    EXPECT_EQ(r.out, expected);
+  }
+
+  const std::string again = folder + "/again.xdx";
+  CliRun resaved = cliWith(inDir, {"resave", documents.back(), again});
+  EXPECT_EQ(resaved.exit, 0) << resaved.err;
+  CliRun checked = cliWith(inDir, {"check", again});
+  EXPECT_EQ(checked.exit, 0) << checked.err;
+  EXPECT_EQ(checked.err, "");
+}

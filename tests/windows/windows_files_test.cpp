@@ -37,6 +37,57 @@ TEST(WindowsFiles, ChineseNamesReachTheSystemAsTheyAre) {
   EXPECT_EQ(read.bytes, "内容");
 }
 
+// The system's file calls take names up to 260 characters unless told
+// them in the long form, marked "\\?\", which takes any length and
+// neither resolves ".." nor takes slashes: a long name is given that form,
+// whole; a short one, a device's and one so marked already stay as they are.
+TEST(WindowsFiles, LongNamesReachTheSystemInTheLongForm) {
+  wchar_t current[MAX_PATH];
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, current), 0u);
+  std::wstring here = current;
+  if (here.back() != L'\\') here += L'\\';
+  const std::string folder(200, 'a');
+  const std::wstring wideFolder(200, L'a');
+  struct Case {
+    const char* name;
+    std::string given;
+    std::wstring expected;
+  } cases[] = {
+      {"short, relative", "a/b.xdx", L"a/b.xdx"},
+      {"short, full", "C:/申报/b.xdx", L"C:/申报/b.xdx"},
+      {"long, relative", folder + "/../" + folder + "/" + folder + "/课题/b.xdx",
+       L"\\\\?\\" + here + wideFolder + L"\\" + wideFolder + L"\\课题\\b.xdx"},
+      {"long, full", "C:/" + folder + "/" + folder + "/b.xdx",
+       L"\\\\?\\C:\\" + wideFolder + L"\\" + wideFolder + L"\\b.xdx"},
+      {"long, on a share", "\\\\server\\share\\" + folder + "\\" + folder,
+       L"\\\\?\\UNC\\server\\share\\" + wideFolder + L"\\" + wideFolder},
+      {"marked already", "\\\\?\\C:\\" + folder + "\\" + folder, L"\\\\?\\C:\\" + wideFolder + L"\\" + wideFolder},
+      {"a pipe", "\\\\.\\pipe\\" + folder + folder, L"\\\\.\\pipe\\" + wideFolder + wideFolder},
+      {"the null device", "NUL", L"NUL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(fileSystemPath(c.given), c.expected);
+  }
+
+  // A file so deep is written, replaced, read and removed.
+  test::TempDir dir;
+  std::string deep = dir.path("");
+  for (int level = 0; level < 3; ++level) {
+    deep += "第" + std::to_string(level) + "层" + std::string(100, 'x') + "\\";
+    ASSERT_TRUE(::CreateDirectoryW(fileSystemPath(deep).c_str(), nullptr)) << ::GetLastError();
+  }
+  const std::string path = deep + "课题申报书.xdx";
+  std::string error;
+  ASSERT_TRUE(writeFileAtomically(path, "first", error)) << error;
+  ASSERT_TRUE(writeFileAtomically(path, "second", error)) << error;
+  const FileRead read = readWholeFile(path, 100);
+  EXPECT_EQ(read.outcome, FileRead::Outcome::Read);
+  EXPECT_EQ(read.bytes, "second");
+  EXPECT_EQ(folderEntries(deep), std::vector<std::string>{"课题申报书.xdx"});
+  EXPECT_TRUE(removeFile(path));
+}
+
 TEST(WindowsFiles, ASaveReplacesTheWholeFileOrNothing) {
   test::TempDir dir;
   const std::string path = dir.path("a.xdx");
