@@ -35,8 +35,9 @@ FileRead tooLarge() {
 FileRead readWholeFile(const std::string& path, std::size_t limit) {
   // Others may read, write or delete the file meanwhile, as they may on
   // Linux; a folder opens only with backup semantics, and is then refused.
-  HANDLE h = ::CreateFileW(fileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE h =
+      ::CreateFileW(fileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (h == INVALID_HANDLE_VALUE) return failed(FileRead::Outcome::CannotOpen, errnoFromWindows(::GetLastError()));
   HandleCloser closer{h};
   BY_HANDLE_FILE_INFORMATION info{};
