@@ -2,7 +2,8 @@
 // writes every sheet of the printed application to OUT, on A4 unless told
 // otherwise. velmora-cli pdf runs it, once per document, so that only
 // printing loads Qt. Needs no display. A text the sheet cannot show whole is
-// named on standard error; the PDF is still written.
+// named on standard error; the PDF is still written. So are characters no
+// installed face holds, which fail the run.
 #ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,5 +83,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (const QString notice = report::incompleteNotice(sheets); !notice.isEmpty()) cli::report(in, notice.toStdString());
+  // Boxes instead of characters make the form useless, whole as it is: the
+  // run fails, with the PDF left to look at.
+  if (const QString notice = report::missingCharactersNotice(sheets); !notice.isEmpty()) {
+    cli::report(in, notice.toStdString());
+    return 2;
+  }
   return 0;
 }

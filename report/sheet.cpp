@@ -1,5 +1,7 @@
 #include "report/sheet.h"
 
+#include <algorithm>
+
 #include <QStringList>
 
 #include <QPainter>
@@ -108,6 +110,39 @@ QString incompleteNotice(const std::vector<Sheet>& sheets) {
   }
   if (named.isEmpty()) return {};
   return QStringLiteral("打印时未能完整显示：") + named.join(QStringLiteral("、"));
+}
+
+QString missingCharactersNotice(const std::vector<Sheet>& sheets) {
+  // Glyph 0 is the font's empty box (.notdef): what shaping gives a
+  // character that neither the item's faces nor the system's fallback hold.
+  QList<char32_t> missing;
+  bool chinese = false;
+  for (const Sheet& sheet : sheets)
+    for (const DrawOp& op : sheet.ops) {
+      const auto* t = std::get_if<TextOp>(&op);
+      if (!t) continue;
+      bool boxed = false;
+      for (const QGlyphRun& run : t->runs) boxed = boxed || run.glyphIndexes().contains(0);
+      if (!boxed) continue;
+      for (char32_t c : t->text.toUcs4()) {
+        if (missing.contains(c) || QChar::isSpace(c) || QChar::category(c) == QChar::Other_Format ||
+            QChar::category(c) == QChar::Other_Control)
+          continue;
+        bool held = false;
+        for (const QGlyphRun& run : t->runs) held = held || run.rawFont().supportsCharacter(c);
+        if (held) continue;
+        missing.append(c);
+        chinese = chinese || QChar::script(c) == QChar::Script_Han;
+      }
+    }
+  if (missing.isEmpty()) return {};
+  constexpr qsizetype kShown = 12;
+  QString shown;
+  for (qsizetype i = 0; i < std::min(kShown, missing.size()); ++i) shown += QString::fromUcs4(&missing[i], 1);
+  QString notice = QStringLiteral("这些字符没有可用的字体，印出来是方框：“%1”").arg(shown);
+  if (missing.size() > kShown) notice += QStringLiteral("等 %1 种").arg(missing.size());
+  if (chinese) notice += QStringLiteral("；请安装中文字体（如 fonts-noto-cjk）");
+  return notice;
 }
 
 }  // namespace velmora::report

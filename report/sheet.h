@@ -66,6 +66,11 @@ struct Sheet {
 // shows cut by its absolute sheet number; empty when every text is whole.
 QString incompleteNotice(const std::vector<Sheet>& sheets);
 
+// "这些字符没有可用的字体，印出来是方框：“区域”等 1234 种；请安装中文字体
+// （如 fonts-noto-cjk）" when some text came out as empty boxes (a machine
+// without a Chinese face); empty when every character has a glyph.
+QString missingCharactersNotice(const std::vector<Sheet>& sheets);
+
 // Draws a sheet with its top-left corner at the painter's origin; `scale` is
 // device units per layout unit (device dpi / 1200).
 void drawSheet(QPainter& painter, const Sheet& sheet, double scale);

@@ -305,9 +305,11 @@ PreviewWindow::PreviewWindow(std::vector<report::Sheet> sheets, WindowServices& 
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(bar);
   layout->addWidget(scroll_);
-  // The status line names the texts a sheet shows cut, so that nobody
-  // hands in a form without knowing.
-  incomplete_ = new QLabel(report::incompleteNotice(sheets_), this);
+  // The status line names the texts a sheet shows cut, and characters that
+  // print as boxes, so that nobody hands in a form without knowing.
+  QStringList notices = {report::incompleteNotice(sheets_), report::missingCharactersNotice(sheets_)};
+  notices.removeAll(QString());
+  incomplete_ = new QLabel(notices.join(u'\n'), this);
   incomplete_->setObjectName(QStringLiteral("incomplete"));
   incomplete_->setAccessibleName(QStringLiteral("未完整显示的内容"));
   incomplete_->setWordWrap(true);

@@ -235,6 +235,61 @@ TEST(PdfCommand, FontsEmbeddedAndTextExtractable) {
           << cell;
 }
 
+// A machine without a Chinese face (a server's minimal install, a container,
+// fonts removed) prints every Chinese character as an empty box. The PDF is
+// written, so that it can be looked at, but the run says which characters
+// have no face, and how to mend it, and fails: a batch of such PDFs is no
+// success. Where the faces are there, nothing is said.
+TEST(PdfCommand, CharactersWithoutAFaceAreNamedAndFailThePrint) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the faces come from fontconfig on Linux only";
+#else
+  QTemporaryDir dir;
+  auto fontsConf = [&](const QString& name, const QStringList& folders) {
+    QString conf = QStringLiteral("<?xml version=\"1.0\"?>\n<fontconfig>\n");
+    for (const QString& f : folders) conf += QStringLiteral("  <dir>%1</dir>\n").arg(f);
+    conf += QStringLiteral("  <cachedir>%1</cachedir>\n</fontconfig>\n").arg(dir.filePath(name + ".cache"));
+    const QString path = dir.filePath(name + ".conf");
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conf.toUtf8());
+    return path;
+  };
+  const QString latinOnly =
+      fontsConf(QStringLiteral("latin"), {QStringLiteral("/usr/share/fonts/truetype/liberation")});
+  const QString withChinese =
+      fontsConf(QStringLiteral("chinese"),
+                {QStringLiteral("/usr/share/fonts/truetype/liberation"),
+                 QStringLiteral("/usr/share/fonts/opentype/noto"), QStringLiteral("/usr/share/fonts/truetype/arphic")});
+  const QString sample = QString::fromStdString(fixture("sample.xdx"));
+  struct Case {
+    const char* name;
+    QString conf;
+    int exit;
+    QString err;  // the start of standard error; empty: nothing
+  } cases[] = {
+      {"Latin faces only", latinOnly, 2, sample + QStringLiteral("：这些字符没有可用的字体，印出来是方框：")},
+      {"with Chinese faces", withChinese, 0, QString()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString out = dir.filePath(QStringLiteral("%1.pdf").arg(c.name));
+    const Result r = runCli({"pdf", sample, out}, {{"FONTCONFIG_FILE", c.conf}});
+    EXPECT_EQ(r.exit, c.exit) << r.err.toStdString();
+    EXPECT_TRUE(QFile::exists(out));
+    if (c.err.isEmpty()) {
+      EXPECT_EQ(r.err, QString());
+    } else {
+      EXPECT_TRUE(r.err.startsWith(c.err)) << r.err.toStdString();
+      EXPECT_TRUE(r.err.contains(QStringLiteral("请安装中文字体（如 fonts-noto-cjk）"))) << r.err.toStdString();
+      // Hundreds of them: every Chinese character of the form.
+      EXPECT_TRUE(r.err.contains(QRegularExpression(QStringLiteral("”等 [1-9][0-9]{2,} 种；")))) << r.err.toStdString();
+      EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    }
+  }
+#endif
+}
+
 // The sheets are laid out at the program's own resolution: the screen's dots
 // per inch, its scale factor and the locale change nothing on paper.
 TEST(PdfCommand, SheetsIgnoreScreenAndLocale) {
