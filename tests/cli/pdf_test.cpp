@@ -177,7 +177,7 @@ TEST(Cli, PdfRunsThePrintingProgramWithItsArgumentsIntact) {
 #ifdef _WIN32
   const std::string kCrashed = "打印程序 velmora-print 异常终止（异常代码 0xC0000005）\n";
 #else
-  const std::string kCrashed = "打印程序 velmora-print 异常终止（信号 11，Segmentation fault）\n";
+  const std::string kCrashed = "打印程序 velmora-print 异常终止（信号 9，Killed）\n";
 #endif
   struct Case {
     std::string in;  // need not exist: the stand-in does not read it

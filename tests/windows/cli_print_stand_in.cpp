@@ -2,9 +2,9 @@
 // printing program is run: writes the arguments it was given, each ended by
 // a zero byte, into the file its second names. Then it ends as its first
 // asks: with 2 when it holds "refuse" (as the printing program does after
-// naming what it refused), by a fault when it holds "crash", with 3 when
-// it holds "quit 3", else with 0. On Windows it reads them from its command
-// line in UTF-16, as the printing program will.
+// naming what it refused); killed (Linux) or by a fault (Windows) when it
+// holds "crash"; with 3 when it holds "quit 3"; else with 0. On Windows it
+// reads them from its command line in UTF-16, as the printing program will.
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -43,7 +43,9 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
     // As an access violation ends a process.
     ::TerminateProcess(::GetCurrentProcess(), 0xC0000005);
 #else
-    std::raise(SIGSEGV);
+    // As the OOM killer ends one (a fault would be caught by a sanitizer
+    // and turned into an exit code).
+    std::raise(SIGKILL);
 #endif
   }
   if (asks("quit 3")) return 3;
