@@ -74,6 +74,10 @@ int run(int argc, char** argv) {
   CLI::App app("Velmora课题申报系统（个人版）的命令行工具：检查、导出、导入、另存、打印申报文档，汇总申报名册。",
                "velmora-cli");
   chineseLabels(app);
+  // On Windows CLI11 would also take "/json" for --json, so a file named by
+  // a path from the current drive's root ("/申报/json") could be read as an
+  // option: options begin with "-" everywhere. Commands made below inherit it.
+  app.allow_windows_style_options(false);
   app.option_defaults()->group("选项");
   app.set_help_flag("-h,--help", "显示帮助后退出")->group("选项");
   app.set_version_flag("--version", std::string("velmora-cli ") + VELMORA_VERSION, "显示版本后退出")->group("选项");

@@ -74,6 +74,11 @@ TEST(Cli, ArgumentsAreParsedStrictly) {
       {{"check", sample, "--", dash}, 0, ""},
       {{"check", "--", dash, "--json"}, 2, "--json：无法打开文件"},
       {{"dump", "--", dash}, 0, ""},
+      // A name that starts with a slash is a file, on Windows too (the root
+      // of the current drive there), never a Windows-style option.
+      {{"check", "/no such folder/a.xdx"}, 2, "/no such folder/a.xdx：无法打开文件"},
+      {{"dump", "/json"}, 2, "/json：无法打开文件"},
+      {{"check", "/json", sample}, 2, "/json：无法打开文件"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(argsName(c.args));
