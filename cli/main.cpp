@@ -199,6 +199,7 @@ int run(int argc, char** argv) {
     return refuse(usageError(e, app.remaining(true)));
   }
   files.insert(files.end(), afterDashes.begin(), afterDashes.end());
+  files = withWildcardsExpanded(files);
 
   const bool batch = check->parsed() || roster->parsed() || (pdf->parsed() && !outDir.empty());
   const std::size_t wanted = dump->parsed() ? 1 : 2;

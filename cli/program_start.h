@@ -21,6 +21,14 @@ class ArgumentsInUtf8 {
   std::vector<char*> pointers_;
 };
 
+// File arguments as a Linux shell hands them over. On Windows neither cmd
+// nor PowerShell expands "*.xdx": an argument whose last name holds * or ?
+// stands for the names in its folder that match it (any case; names that
+// begin with "." only when the pattern does), in name order, written with
+// the folder as typed. One that matches nothing stays as typed, as in a
+// Linux shell. Unchanged elsewhere, where * and ? may be part of a name.
+std::vector<std::string> withWildcardsExpanded(const std::vector<std::string>& files);
+
 // For the program's lifetime, output as bytes, the same bytes as on Linux:
 // on Windows no LF becomes CR LF, and the console shows them as UTF-8 (with
 // the escape that clears the progress line) until the program ends, when it

@@ -369,3 +369,58 @@ TEST(Cli, DocumentsDeepInAFolderTreeAreFoundAndRead) {
   EXPECT_EQ(checked.exit, 0) << checked.err;
   EXPECT_EQ(checked.err, "");
 }
+
+// On Linux the shell puts the matching names in place of "*.xdx"; on
+// Windows neither cmd nor PowerShell does, and an office types it all the
+// same. There velmora-cli matches the last name of such an argument as a
+// Linux shell would (any case there; names beginning with "." left out; a
+// pattern that matches nothing kept as typed). On Linux "*" and "?" are
+// letters of a name like any other.
+TEST(Cli, WildcardsStandForTheNamesTheyMatchAsInALinuxShell) {
+  TempDir dir;
+  RunOptions inDir;
+  inDir.cwd = dir.dir().string();
+  auto json = [](const std::string& path, bool complete) {
+    return "{\"file\":\"" + jsonText(path) + "\",\"status\":\"" + (complete ? "complete" : "problems") +
+           "\",\"formal\":false,\"problems\":[" +
+           (complete ? "" : "\"03、主要参加者  资料未填写完整\",\"09、年度预算  资料未填写完整\"") +
+           "],\"messages\":[]}\n";
+  };
+#ifdef _WIN32
+  layOut(dir, {{"sample.xdx", "in/b.xdx"},
+               {"empty-items.xdx", "in/a.XDX"},
+               {"sample.xdx", "in/.hidden.xdx"},
+               {"sample.xdx", "in/c.xdxx"}});
+  struct Case {
+    std::vector<std::string> args;
+    int exit;
+    std::string out;
+    std::string errStart;
+  } cases[] = {
+      {{"check", "--json", "in\\*.xdx"}, 1, json("in\\a.XDX", false) + json("in\\b.xdx", true), ""},
+      {{"check", "--json", "in/?.xdx", "in/c*"},
+       1,
+       json("in/a.XDX", false) + json("in/b.xdx", true) + json("in/c.xdxx", true),
+       ""},
+      {{"check", "--json", "--", "in\\.h*"}, 0, json("in\\.hidden.xdx", true), ""},
+      {{"check", "in\\*.none"}, 2, "", "in\\*.none：无法打开文件"},
+      {{"resave", "in\\b*", "again.xdx"}, 0, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(argsName(c.args));
+    CliRun r = cliWith(inDir, c.args);
+    EXPECT_EQ(r.exit, c.exit) << r.err;
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir.dir() / "again.xdx"));
+#else
+  layOut(dir, {{"sample.xdx", "in/*.xdx"}, {"empty-items.xdx", "in/a.xdx"}});
+  CliRun r = cliWith(inDir, {"check", "--json", "in/*.xdx"});
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_EQ(r.out, json("in/*.xdx", true));
+  CliRun none = cliWith(inDir, {"check", "in/?.xdx"});
+  EXPECT_EQ(none.exit, 2);
+  EXPECT_EQ(none.err.rfind("in/?.xdx：无法打开文件", 0), 0u) << none.err;
+#endif
+}
