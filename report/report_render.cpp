@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "report/report_fonts.h"
@@ -475,18 +476,26 @@ class Generator {
       return n * width < (advance - static_cast<double>(blanks) * widestGlyph) * scale * 0.98;
     }
   };
-  Extent extentOf(const SingleLine& s) {
+  Extent extentOf(const SingleLine& s) { return extentOf(s.text, s.font, linesOf(*s.item, s.text, s.font, false)); }
+  // `line` is `text` laid out as one line at `font`.
+  static Extent extentOf(QStringView text, const FontSpec& font, const QList<Line>& line) {
     Extent e;
-    const auto& lines = linesOf(*s.item, s.text, s.font, false);
     // A tab's width depends on where it stands.
-    if (lines.isEmpty() || s.text.contains(u'\t')) return e;
-    e.size = s.font.size;
-    e.advance = lines.front().advance;
-    for (const QGlyphRun& run : lines.front().runs)
+    if (line.isEmpty() || text.contains(u'\t')) return e;
+    e.size = font.size;
+    e.advance = line.front().advance;
+    for (const QGlyphRun& run : line.front().runs)
       for (const QPointF& a : run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()))
         e.widestGlyph = std::max(e.widestGlyph, a.x());
-    e.blanks = std::count_if(s.text.cbegin(), s.text.cend(), [](QChar c) { return c.isSpace(); });
+    e.blanks = std::count_if(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
     return e;
+  }
+
+  // The room a cell's text takes on one line, when it is one paragraph.
+  Extent cutExtent(QStringView text, const FontSpec& font) {
+    if (text.contains(u'\n') || text.contains(u'\r') || text.size() > kMaxSingleLineChars) return {};
+    const QString one = text.toString();
+    return extentOf(one, font, breakLines(one, font, 0, false, false, &paragraphs_, 1));
   }
 
   // `text` shortened until it and a closing "…" fit `width` on one line.
@@ -585,13 +594,21 @@ class Generator {
       return breakLines(text.toString(), font, px(it.width), true, it.justify, &paragraphs_, linesIn(height, font) + 1);
     };
     FontSpec font = it.font;
+    // Once the text has not fitted, sizes at which its glyphs are sure to
+    // need more lines than the box holds are passed over unlaid: a full
+    // cell otherwise took a layout at every step down.
+    std::optional<Extent> extent;
     for (;;) {
-      const QList<Line> lines = layout(font);
-      if (lines.size() <= linesIn(height, font)) {
-        drawLines(it, font, lines, 0, at, height);
-        return;
+      const bool lastSize = font.size <= kMinWrapSize;
+      if (!extent || lastSize || !extent->cannotHold(linesIn(height, font), px(it.width), font.size)) {
+        const QList<Line> lines = layout(font);
+        if (lines.size() <= linesIn(height, font)) {
+          drawLines(it, font, lines, 0, at, height);
+          return;
+        }
+        if (!extent) extent = cutExtent(text, it.font);
       }
-      if (font.size <= kMinWrapSize) break;
+      if (lastSize) break;
       font.size = std::max(kMinWrapSize, font.size - 0.5);
     }
     const int n = std::max(1, linesIn(height, font));

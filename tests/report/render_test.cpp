@@ -440,6 +440,42 @@ TEST(RenderedCells, CutCellsPrintWholeOrSayTheyAreCut) {
   }
 }
 
+// A cell's text is set at the largest size, in half points down from 10,
+// at which its lines fit the box; only below 6.5 pt is it cut. Ideographs
+// are one em wide and break anywhere, so for them the size can be told
+// from the box alone: 1.9 in wide, 0.38 in high less the 1 pt kept clear
+// of the rule.
+TEST(RenderedCells, FullCellsAreSetAtTheLargestSizeThatHolds) {
+  const QString ideographs = QStringLiteral(
+      "甲乙丙丁戊己庚辛壬癸子丑寅卯辰巳午未申酉戌亥天地玄黄宇宙洪荒日月盈昃辰宿列张寒来暑往秋收冬藏闰余成岁律吕调阳云"
+      "腾致雨露结为霜金生丽水玉出昆冈剑号巨阙珠称夜光果珍李柰菜重芥姜");
+  constexpr double kPt = report::kLayoutDpi / 72;
+  const double width = 1.9 * report::kLayoutDpi, height = 0.38 * report::kLayoutDpi - kPt;
+  auto largestHolding = [&](qsizetype characters) {
+    for (double size = 10; size >= 6.5; size -= 0.5) {
+      const auto perLine = static_cast<qsizetype>(std::floor(width / (size * kPt)));
+      const auto lines = (characters + perLine - 1) / perLine;
+      if (lines <= static_cast<qsizetype>(std::floor((height + 0.5) / (report::kLinePitch * size * kPt)))) return size;
+    }
+    return 0.0;
+  };
+  for (qsizetype characters : {12, 20, 26, 27, 30, 34, 40, 45, 52, 56, 60, 63}) {
+    SCOPED_TRACE(characters);
+    const QString text = ideographs.left(characters);
+    ASSERT_EQ(text.size(), characters);
+    const double expected = largestHolding(characters);
+    ASSERT_GT(expected, 0);
+    Record rec = openedFixture("sample.xdx").record();
+    rec.setCell(Field::Production, 0, 0, text.toStdString());
+    const auto sheets = sheetsOf(rec, false);
+    ASSERT_EQ(sheets.size(), 11u);
+    const auto ops = opsOf(sheets[3], u"Production11");
+    ASSERT_FALSE(ops.empty());
+    EXPECT_EQ(joined(ops), text);
+    for (const auto* op : ops) EXPECT_NEAR(pointsOf(*op), expected, 1e-6);
+  }
+}
+
 // A single-line cell runs on past its item's width while nothing is in the
 // way; one that would run over its neighbour or the column's rule is fitted
 // into its cell, kept 1 pt clear of the rule: condensed, then smaller, then
