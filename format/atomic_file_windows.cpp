@@ -19,15 +19,20 @@ namespace {
 
 constexpr const wchar_t* kTemporaryPrefix = L".velmora-save-";
 
+// "D:name" is a name in the current folder of drive D:, which need not be
+// the current drive: its folder is "D:", and what is made beside it is
+// "D:other" ("D:\other" would be in the drive's root).
+bool isBareDrive(const std::wstring& folder) { return folder.size() == 2 && folder[1] == L':'; }
+
 std::wstring folderOf(const std::wstring& path) {
   const auto slash = path.find_last_of(L"\\/");
-  if (slash == std::wstring::npos) return L".";
+  if (slash == std::wstring::npos) return path.size() >= 2 && path[1] == L':' ? path.substr(0, 2) : L".";
   if (slash == 0 || (slash == 2 && path[1] == L':')) return path.substr(0, slash + 1);
   return path.substr(0, slash);
 }
 
 std::wstring joined(const std::wstring& folder, const std::wstring& name) {
-  if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) return folder + name;
+  if (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/' || isBareDrive(folder))) return folder + name;
   return folder + L"\\" + name;
 }
 

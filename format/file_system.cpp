@@ -42,7 +42,10 @@ std::optional<std::vector<std::string>> listFolder(const std::string& folder, in
   // lists the current folder instead: the system's own calls list any. A
   // name in the long form is taken as it stands: no doubled backslash.
   std::wstring pattern = fileSystemPath(folder);
-  if (!pattern.empty() && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
+  // "D:" is the current folder of drive D:, and "D:*" lists it; "D:\*"
+  // would list the drive's root.
+  const bool bareDrive = pattern.size() == 2 && pattern[1] == L':';
+  if (!pattern.empty() && !bareDrive && pattern.back() != L'\\' && pattern.back() != L'/') pattern += L'\\';
   pattern += L'*';
   std::vector<std::string> names;
   WIN32_FIND_DATAW found{};

@@ -414,6 +414,22 @@ TEST(Cli, WildcardsStandForTheNamesTheyMatchAsInALinuxShell) {
     EXPECT_EQ(r.err.rfind(c.errStart, 0), 0u) << r.err;
   }
   EXPECT_TRUE(std::filesystem::exists(dir.dir() / "again.xdx"));
+  // A drive without a folder ("D:*.xdx") is the current folder of that
+  // drive, as cmd takes it, not the drive's root.
+  RunOptions inFolder;
+  inFolder.cwd = (dir.dir() / "in").string();
+  const std::string drive = inFolder.cwd.substr(0, 2);
+  ASSERT_EQ(drive[1], ':') << inFolder.cwd;
+  CliRun onDrive = cliWith(inFolder, {"check", "--json", drive + "*.xdx"});
+  EXPECT_EQ(onDrive.exit, 1) << onDrive.err;
+  EXPECT_EQ(onDrive.out, json(drive + "a.XDX", false) + json(drive + "b.xdx", true));
+  CliRun driveAsFolder = cliWith(inFolder, {"check", "--json", drive});
+  EXPECT_EQ(driveAsFolder.exit, 1) << driveAsFolder.err;
+  EXPECT_EQ(driveAsFolder.out,
+            json(drive + ".hidden.xdx", true) + json(drive + "a.XDX", false) + json(drive + "b.xdx", true));
+  CliRun savedOnDrive = cliWith(inFolder, {"resave", drive + "b.xdx", drive + "again.xdx"});
+  EXPECT_EQ(savedOnDrive.exit, 0) << savedOnDrive.err;
+  EXPECT_TRUE(std::filesystem::exists(dir.dir() / "in" / "again.xdx"));
 #else
   layOut(dir, {{"sample.xdx", "in/*.xdx"}, {"empty-items.xdx", "in/a.xdx"}});
   CliRun r = cliWith(inDir, {"check", "--json", "in/*.xdx"});
