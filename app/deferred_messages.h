@@ -33,6 +33,7 @@ class DeferredMessages : public Prompter {
   std::optional<std::string> askOpenPath() override { return target_.askOpenPath(); }
   std::optional<std::string> askSavePath(const std::string& proposed) override { return target_.askSavePath(proposed); }
   bool confirm(const std::string& text) override { return target_.confirm(text); }
+  bool confirmNoByDefault(const std::string& text) override { return target_.confirmNoByDefault(text); }
   Answer askYesNoCancel(const std::string& text) override { return target_.askYesNoCancel(text); }
 
  private:

@@ -68,6 +68,14 @@ bool QtWindowServices::confirm(const std::string& text) {
   return box.exec() == QMessageBox::Yes;
 }
 
+bool QtWindowServices::confirmNoByDefault(const std::string& text) {
+  QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), q(text), QMessageBox::Yes | QMessageBox::No,
+                  owner_);
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
+}
+
 Answer QtWindowServices::askYesNoCancel(const std::string& text) {
   QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), q(text),
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, owner_);

@@ -24,6 +24,7 @@ class QtWindowServices : public WindowServices {
   void showInformation(const std::string& text) override;
   void showError(const std::string& text) override;
   bool confirm(const std::string& text) override;
+  bool confirmNoByDefault(const std::string& text) override;
   Answer askYesNoCancel(const std::string& text) override;
   std::optional<std::string> askReportPath(ReportFileDialog which, QWidget* over, const std::string& proposed) override;
   void showErrorOver(QWidget* over, const std::string& title, const std::string& text) override;

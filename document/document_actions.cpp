@@ -2,6 +2,7 @@
 
 #include "document/messages.h"
 #include "format/atomic_file.h"
+#include "format/content_digest.h"
 #include "format/file_system.h"
 #include "format/guid.h"
 #include "format/xdx_reader.h"
@@ -22,7 +23,14 @@ OpenOutcome openDocument(FormState& s, Prompter& prompter) {
     if (!chosen) return OpenOutcome::Cancelled;
     s.setPendingPath(*chosen);
   }
-  return applyReadResult(s, prompter, readXdxFile(s.pendingPath()));
+  const std::string path = s.pendingPath();
+  std::uint64_t digest = 0;
+  const ReadResult read = readXdxFile(path, &digest);
+  const OpenOutcome outcome = applyReadResult(s, prompter, read);
+  // Also a document refused or with nothing in it was read: the save dialog
+  // proposes it next, and replacing it is no surprise while it is as read.
+  if (outcome != OpenOutcome::Failed) s.setSeenFile(path, digest);
+  return outcome;
 }
 
 OpenOutcome openDocumentOverEdits(FormState& s, Prompter& prompter, const std::string& path) {
@@ -74,6 +82,14 @@ SaveOutcome saveDocument(FormState& s, Prompter& prompter) {
   if (!chosen) return SaveOutcome::Cancelled;
   const std::string& path = *chosen;
   s.setSaveDialogName(path);
+  // Another window on the same document, velmora-cli or a copy from
+  // elsewhere may have written the file since this window read or saved
+  // it: replacing their work without a word would lose it.
+  if (!s.view().seenPath.empty() && absolutePath(path) == s.view().seenPath) {
+    const std::optional<std::uint64_t> now = fileDigest(path, kMaxDocumentBytes);
+    if (now && *now != s.view().seenDigest && !prompter.confirmNoByDefault(msg::changedOnDiskQuestion(path)))
+      return SaveOutcome::Cancelled;
+  }
 
   s.setText(Field::ProjectID, id);
   // The last line of defence: a document that could not be opened again is
@@ -94,6 +110,7 @@ SaveOutcome saveDocument(FormState& s, Prompter& prompter) {
     return SaveOutcome::Failed;
   }
   s.setModified(false);
+  s.setSeenFile(path, contentDigest(bytes));
   return SaveOutcome::Written;
 }
 

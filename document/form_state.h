@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ struct FormView {
   bool modified = false;
   std::string pendingPath;     // the document the next open action loads without asking
   std::string saveDialogName;  // the name the save dialog proposes
+  // The document file as this window last read or wrote it: its absolute
+  // path and the digest of its bytes (empty path: none). A save over it
+  // asks first when another program has changed it since.
+  std::string seenPath;
+  std::uint64_t seenDigest = 0;
   std::vector<std::string> problems;
   // Counts the checks run, so a view knows the list was refilled even when
   // the lines are the same.
@@ -112,6 +118,10 @@ class FormState {
   void setPendingPath(std::string path) { view_.pendingPath = absolutePath(std::move(path)); }
   void setSaveDialogName(std::string name) { view_.saveDialogName = absolutePath(std::move(name)); }
   void setModified(bool on) { view_.modified = on; }
+  void setSeenFile(std::string path, std::uint64_t digest) {
+    view_.seenPath = absolutePath(std::move(path));
+    view_.seenDigest = digest;
+  }
 
   // The fields whose value, enabled flag or formal state an operation may
   // have changed since the last call (all of them at first): what a view

@@ -19,6 +19,11 @@ inline std::string recoverEditsQuestion(const std::string& origin, const std::st
   return "发现未保存的编辑（" + document + "，保存于 " + when + "），要恢复吗？";
 }
 inline constexpr std::string_view kSaveBeforeOpen = "打开其他文档前先保存编辑的文档吗？";
+// Saving over a document that another program (another window, velmora-cli,
+// a copy from elsewhere) has written since this window read or saved it.
+inline std::string changedOnDiskQuestion(const std::string& path) {
+  return "文件“" + path + "”在本窗口打开或保存之后已被其他程序修改。\n保存将覆盖那些修改。仍要保存吗？";
+}
 inline constexpr std::string_view kInvalidMaskInput = "Invalid input value.  Use escape key to abandon changes";
 
 // The error box appends a full stop when the message's last character sorts

@@ -25,6 +25,9 @@ class Prompter {
   virtual void showError(const std::string& text) = 0;
   // "Confirm" box: Yes (default) or No; Escape is No.
   virtual bool confirm(const std::string& text) = 0;
+  // "Confirm" box with Yes and No (default), Escape No: for a question whose
+  // Yes loses something. A prompter that cannot ask answers No.
+  virtual bool confirmNoByDefault(const std::string& /*text*/) { return false; }
   // "Confirm" box with Yes (default), No and Cancel; Escape is Cancel. A
   // prompter that cannot ask withdraws, so nothing is lost.
   virtual Answer askYesNoCancel(const std::string& /*text*/) { return Answer::Cancel; }

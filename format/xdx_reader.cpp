@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "format/comma_text.h"
+#include "format/content_digest.h"
 #include "format/file_read.h"
 #include "format/xdx_gbk.h"
 #include "format/xml_code_units.h"
@@ -555,7 +556,7 @@ ReadResult readXdxBytes(std::string_view bytes) {
   return values.content(onlyGbkCharacters(doc.get(), bytes));
 }
 
-ReadResult readXdxFile(const std::string& path) {
+ReadResult readXdxFile(const std::string& path, std::uint64_t* digest) {
   FileRead file = readWholeFile(path, kMaxDocumentBytes);
   switch (file.outcome) {
     case FileRead::Outcome::CannotOpen: return plainError("无法打开文件“" + path + "”：" + file.reason);
@@ -563,6 +564,7 @@ ReadResult readXdxFile(const std::string& path) {
     case FileRead::Outcome::TooLarge: return tooLarge();
     case FileRead::Outcome::Read: break;
   }
+  if (digest) *digest = contentDigest(file.bytes);
   return readXdxBytes(file.bytes);
 }
 

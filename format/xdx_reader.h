@@ -2,6 +2,7 @@
 // Reading an XDX document: the whole file is parsed and every element the
 // record needs is validated before anything is handed out, so a broken
 // document can never leave a half-loaded record behind.
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -47,7 +48,9 @@ inline constexpr std::string_view kNotSingleTextMessage = "Element does not cont
 // before it is read into memory.
 inline constexpr std::size_t kMaxDocumentBytes = std::size_t{64} * 1024 * 1024;
 
-ReadResult readXdxFile(const std::string& path);
+// `digest`, when given, takes the contentDigest of the bytes read (a file
+// that could not be read whole leaves it as it was).
+ReadResult readXdxFile(const std::string& path, std::uint64_t* digest = nullptr);
 ReadResult readXdxBytes(std::string_view bytes);
 
 }  // namespace velmora

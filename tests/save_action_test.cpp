@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <deque>
 #include <regex>
 
 #include "check/completeness_check.h"
 #include "document/document_actions.h"
+#include "format/file_system.h"
 #include "format/xdx_reader.h"
 #include "format/xdx_writer.h"
 #include "test_support.h"
@@ -209,4 +211,104 @@ TEST(SaveAction, DefaultExtensionForTheDialog) {
   EXPECT_EQ(withDefaultExtension("/tmp/a.xdx"), "/tmp/a.xdx");
   EXPECT_EQ(withDefaultExtension("/tmp.d/a"), "/tmp.d/a.xdx");
   EXPECT_EQ(withDefaultExtension("/tmp/a.txt"), "/tmp/a.txt");
+}
+
+// Two windows on one document, velmora-cli resaving it, a copy put over it
+// from a stick: a save over a file that changed since this window read or
+// wrote it asks first, No by default, and No keeps the other program's
+// work. A file as the window last saw it is replaced without a word.
+TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
+  struct Case {
+    const char* name;
+    bool savedFirst;  // the window saved the file itself after opening it
+    // What another program does to the file before the window saves.
+    enum { Nothing, Rewrite, SameBytes, Remove } meanwhile;
+    std::deque<bool> answers;
+    bool asked;
+    SaveOutcome outcome;
+  } cases[] = {
+      {"unchanged since opened", false, Case::Nothing, {}, false, SaveOutcome::Written},
+      {"unchanged since saved", true, Case::Nothing, {}, false, SaveOutcome::Written},
+      {"rewritten, answered No", false, Case::Rewrite, {false}, true, SaveOutcome::Cancelled},
+      {"rewritten, no answer", false, Case::Rewrite, {}, true, SaveOutcome::Cancelled},
+      {"rewritten, answered Yes", false, Case::Rewrite, {true}, true, SaveOutcome::Written},
+      {"rewritten after the window's own save", true, Case::Rewrite, {false}, true, SaveOutcome::Cancelled},
+      {"written again with the same bytes", false, Case::SameBytes, {}, false, SaveOutcome::Written},
+      {"removed", false, Case::Remove, {}, false, SaveOutcome::Written},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.path("申请书.xdx");
+    writeFile(path, readFile(fixture("sample.xdx")));
+    FormState s;
+    ScriptedPrompter p;
+    s.setPendingPath(path);
+    ASSERT_EQ(openDocument(s, p), OpenOutcome::Opened);
+    if (c.savedFirst) {
+      p.saveAnswers.push_back(path);
+      ASSERT_EQ(saveDocument(s, p), SaveOutcome::Written);
+    }
+    s.setText(Field::ProjectName, "这一窗口的标题");
+    const std::string other = readFile(fixture("empty-items.xdx"));
+    const std::string before = readFile(path);
+    switch (c.meanwhile) {
+      case Case::Nothing: break;
+      case Case::Rewrite: writeFile(path, other); break;
+      case Case::SameBytes: writeFile(path, before); break;
+      case Case::Remove: ASSERT_TRUE(removeFile(path)); break;
+    }
+    const std::string id = s.record().text(Field::ProjectID);
+    p.shown.clear();
+    p.confirmAnswers = c.answers;
+    p.saveAnswers.push_back(path);
+    EXPECT_EQ(saveDocument(s, p), c.outcome);
+    if (c.asked) {
+      ASSERT_EQ(p.shown.size(), 1u);
+      EXPECT_EQ(p.shown[0].kind, "confirm-no");
+      EXPECT_EQ(p.shown[0].text,
+                "文件“" + path + "”在本窗口打开或保存之后已被其他程序修改。\n保存将覆盖那些修改。仍要保存吗？");
+    } else {
+      EXPECT_TRUE(p.shown.empty());
+    }
+    if (c.outcome == SaveOutcome::Cancelled) {
+      EXPECT_EQ(readFile(path), other);
+      EXPECT_EQ(s.record().text(Field::ProjectID), id);
+      EXPECT_TRUE(s.modified());
+      // Asked again at the next save: the other program's file is still unseen.
+      p.shown.clear();
+      p.saveAnswers.push_back(path);
+      EXPECT_EQ(saveDocument(s, p), SaveOutcome::Cancelled);
+      EXPECT_EQ(p.shown.size(), 1u);
+    } else {
+      EXPECT_NE(readFile(path).find(gbk("这一窗口的标题")), std::string::npos);
+      EXPECT_FALSE(s.modified());
+    }
+  }
+}
+
+TEST(SaveAction, TheSecondOfTwoWindowsOnOneDocumentAsks) {
+  TempDir dir;
+  const std::string path = dir.path("a.xdx");
+  writeFile(path, readFile(fixture("sample.xdx")));
+  FormState first, second;
+  ScriptedPrompter p;
+  first.setPendingPath(path);
+  second.setPendingPath(path);
+  ASSERT_EQ(openDocument(first, p), OpenOutcome::Opened);
+  ASSERT_EQ(openDocument(second, p), OpenOutcome::Opened);
+  first.setText(Field::ProjectName, "第一个窗口");
+  second.setText(Field::ProjectName, "第二个窗口");
+  p.saveAnswers = {path, path, dir.path("b.xdx")};
+  ASSERT_EQ(saveDocument(first, p), SaveOutcome::Written);
+  EXPECT_TRUE(p.shown.empty());
+  EXPECT_EQ(saveDocument(second, p), SaveOutcome::Cancelled);
+  ASSERT_EQ(p.shown.size(), 1u);
+  EXPECT_EQ(p.shown[0].kind, "confirm-no");
+  EXPECT_NE(readFile(path).find(gbk("第一个窗口")), std::string::npos);
+  // Saved under another name instead, it asks nothing.
+  p.shown.clear();
+  EXPECT_EQ(saveDocument(second, p), SaveOutcome::Written);
+  EXPECT_TRUE(p.shown.empty());
+  EXPECT_NE(readFile(dir.path("b.xdx")).find(gbk("第二个窗口")), std::string::npos);
 }

@@ -38,6 +38,14 @@ bool ScriptedPrompter::confirm(const std::string& t) {
   return a;
 }
 
+bool ScriptedPrompter::confirmNoByDefault(const std::string& t) {
+  shown.push_back({"confirm-no", t});
+  if (confirmAnswers.empty()) return false;
+  const bool a = confirmAnswers.front();
+  confirmAnswers.pop_front();
+  return a;
+}
+
 Answer ScriptedPrompter::askYesNoCancel(const std::string& t) {
   shown.push_back({"question", t});
   if (choiceAnswers.empty()) return Answer::Cancel;

@@ -14,7 +14,7 @@
 namespace velmora::test {
 
 struct Shown {
-  std::string kind;  // "message", "information", "error", "confirm", "question"
+  std::string kind;  // "message", "information", "error", "confirm", "confirm-no", "question"
   std::string text;
 };
 
@@ -34,6 +34,8 @@ class ScriptedPrompter : public Prompter {
   void showInformation(const std::string& t) override { shown.push_back({"information", t}); }
   void showError(const std::string& t) override { shown.push_back({"error", t}); }
   bool confirm(const std::string& t) override;
+  // Takes its answer from confirmAnswers too; shown as "confirm, no by default".
+  bool confirmNoByDefault(const std::string& t) override;
   Answer askYesNoCancel(const std::string& t) override;
 };
 

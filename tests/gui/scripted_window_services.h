@@ -28,6 +28,7 @@ class ScriptedWindowServices : public WindowServices {
   void showInformation(const std::string& t) override { script.showInformation(t); }
   void showError(const std::string& t) override { script.showError(t); }
   bool confirm(const std::string& t) override { return script.confirm(t); }
+  bool confirmNoByDefault(const std::string& t) override { return script.confirmNoByDefault(t); }
   Answer askYesNoCancel(const std::string& t) override { return script.askYesNoCancel(t); }
   std::optional<std::string> askReportPath(ReportFileDialog which, QWidget* over,
                                            const std::string& proposed) override {

@@ -486,3 +486,47 @@ TEST_F(RealInput, ARecoveryCopyThatCannotBeWrittenIsTold) {
   EXPECT_EQ(window->notices().shownText(), QStringLiteral("无法保存恢复副本，程序意外退出时未保存的编辑会丢失"));
   EXPECT_TRUE(find<QLabel>("notice")->isVisible());
 }
+
+// Two windows on one document: the other one saved it after this one opened
+// it. Saving asks before replacing that work; Return (No) keeps the file and
+// this window's edits unsaved, and only Yes replaces it.
+TEST_F(RealInput, SavingOverAFileChangedElsewhereAsksFirst) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("mine.xdx"));
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture("sample.xdx")), path));
+  BoxAnswerer answer(QStringList{QStringLiteral("type:") + path, QStringLiteral("Return"), QStringLiteral("Return"),
+                                 QStringLiteral("Return"), QStringLiteral("y")});
+  key(QStringLiteral("ctrl+o"));
+  for (int i = 0; i < 100 && state().saveDialogName() != path.toStdString(); ++i) QTest::qWait(100);
+  waitForBoxes();
+  ASSERT_EQ(state().saveDialogName(), path.toStdString());
+  // The other window's save.
+  QFile::remove(path);
+  ASSERT_TRUE(QFile::copy(QString::fromStdString(fixture("empty-items.xdx")), path));
+  auto readAll = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  const QByteArray theirs = readAll();
+  auto* name = find<QLineEdit>("ProjectName");
+  showPage(0);
+  click(name);
+  key(QStringLiteral("ctrl+a"));
+  type(QStringLiteral("mine"));
+  key(QStringLiteral("ctrl+s"));
+  for (int i = 0; i < 100 && answer.kinds.size() < 3; ++i) QTest::qWait(100);
+  waitForBoxes();
+  ASSERT_EQ(answer.kinds,
+            (QStringList{QStringLiteral("QFileDialog"), QStringLiteral("QFileDialog"), QStringLiteral("QMessageBox")}));
+  EXPECT_EQ(answer.texts.last(), QStringLiteral("文件“%1”在本窗口打开或保存之后已被其他程序修改。\n"
+                                                "保存将覆盖那些修改。仍要保存吗？")
+                                     .arg(path));
+  EXPECT_EQ(readAll(), theirs);
+  EXPECT_TRUE(state().modified());
+  key(QStringLiteral("ctrl+s"));
+  for (int i = 0; i < 100 && answer.kinds.size() < 5; ++i) QTest::qWait(100);
+  waitForBoxes();
+  ASSERT_EQ(answer.kinds.size(), 5);
+  EXPECT_FALSE(state().modified());
+  EXPECT_TRUE(readAll().contains("mine"));
+}
