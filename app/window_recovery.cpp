@@ -4,7 +4,9 @@
 
 #include "app/main_window.h"
 #include "document/messages.h"
+#include "format/content_digest.h"
 #include "format/file_system.h"
+#include "format/xdx_reader.h"
 #include "format/xdx_writer.h"
 
 namespace velmora {
@@ -73,6 +75,10 @@ void MainWindow::recoverFrom(const LeftCopy& copy, const DocumentContent& conten
   // folder that is not known any more: such a name could point anywhere, so
   // the save dialog then proposes none.
   state_.setSaveDialogName(isAbsolutePath(copy.origin) ? copy.origin : std::string());
+  // The edits go on from their document as it is now: a save over it asks
+  // when another window or program writes it after this.
+  if (isAbsolutePath(copy.origin))
+    if (const auto digest = fileDigest(copy.origin, kMaxDocumentBytes)) state_.setSeenFile(copy.origin, *digest);
   state_.setModified(true);
   refresh();
   // This window's own copy takes over before the old one goes.

@@ -285,6 +285,32 @@ TEST_F(RecoveryWindow, ARelativeOriginIsNotProposed) {
   EXPECT_EQ(window->state().saveDialogName(), "");
 }
 
+// Restored edits belong to their document as it is at the restore: another
+// window or program that writes it afterwards is not overwritten unasked.
+TEST_F(RecoveryWindow, ADocumentChangedAfterTheRestoreIsNotReplacedUnasked) {
+  const std::string origin = dir.path("申请书.xdx");
+  writeFile(origin, readFile(fixture("sample.xdx")));
+  {
+    RecoverySlot crashed(folder);
+    crashed.save(readFile(fixture("sample.xdx")), origin);
+  }
+  services.script.choiceAnswers = {Answer::Yes};
+  start();
+  ASSERT_TRUE(window->state().modified());
+  const std::string theirs = readFile(fixture("empty-items.xdx"));
+  writeFile(origin, theirs);
+  services.script.shown.clear();
+  services.script.saveAnswers = {origin, origin};
+  services.script.confirmAnswers = {false, true};
+  EXPECT_EQ(window->saveToFile(), SaveOutcome::Cancelled);
+  ASSERT_EQ(services.shown().size(), 1u);
+  EXPECT_EQ(services.shown()[0].kind, "confirm-no");
+  EXPECT_EQ(readFile(origin), theirs);
+  EXPECT_TRUE(window->state().modified());
+  EXPECT_EQ(window->saveToFile(), SaveOutcome::Written);
+  EXPECT_NE(readFile(origin), theirs);
+}
+
 // A recovery copy that cannot be written is told once on the notice line and
 // tried again; once it can be written the notice goes.
 TEST_F(RecoveryWindow, ACopyThatCannotBeWrittenIsToldAndTriedAgain) {
