@@ -11,15 +11,13 @@
 #include <system_error>
 #include <utility>
 
+#include "format/file_identity.h"
+
 namespace velmora::cli {
 
-// The device and inode on Linux; the volume's serial number and the file's
-// index on Windows.
-using FileIdentity = std::pair<std::uint64_t, std::uint64_t>;
-
-// Nothing when the file does not exist or cannot be reached. "/dev/stdin"
-// is standard input, also on Windows, where it has no such name.
-std::optional<FileIdentity> fileIdentity(const std::string& path);
+// Which file it is: shared with the window's save (format/file_identity.h).
+using velmora::FileIdentity;
+using velmora::fileIdentity;
 
 // An existing regular file: no folder, FIFO or device.
 bool isRegularFile(const std::string& path);

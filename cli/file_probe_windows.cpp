@@ -1,6 +1,6 @@
-// The Windows side of cli/file_probe.h: a file is named by its volume and
-// index, opened with backup semantics so that folders open too, and shared
-// in every way, so that asking never stands in another program's way.
+// The Windows side of cli/file_probe.h: a file is opened with backup
+// semantics so that folders open too, and shared in every way, so that
+// asking never stands in another program's way.
 #include <cerrno>
 
 #include "cli/file_probe.h"
@@ -14,13 +14,6 @@ HANDLE openForQuery(const std::string& path, DWORD access) {
                        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-std::optional<FileIdentity> identityOf(HANDLE h) {
-  BY_HANDLE_FILE_INFORMATION info{};
-  if (h == INVALID_HANDLE_VALUE || h == nullptr || !::GetFileInformationByHandle(h, &info)) return std::nullopt;
-  return FileIdentity{info.dwVolumeSerialNumber,
-                      (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
-}
-
 // A file on a disk that is no folder. A device (NUL, CON) or a pipe is
 // none; neither is a file that cannot be asked.
 bool isRegular(HANDLE h) {
@@ -30,16 +23,6 @@ bool isRegular(HANDLE h) {
 }
 
 }  // namespace
-
-std::optional<FileIdentity> fileIdentity(const std::string& path) {
-  // Linux names standard input by this path; an import from standard input
-  // asks for it so. On Windows it is the handle the program was given.
-  if (path == "/dev/stdin") return identityOf(::GetStdHandle(STD_INPUT_HANDLE));
-  HANDLE h = openForQuery(path, FILE_READ_ATTRIBUTES);
-  if (h == INVALID_HANDLE_VALUE) return std::nullopt;
-  HandleCloser closer{h};
-  return identityOf(h);
-}
 
 bool isRegularFile(const std::string& path) {
   HANDLE h = openForQuery(path, FILE_READ_ATTRIBUTES);

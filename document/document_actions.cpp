@@ -3,6 +3,7 @@
 #include "document/messages.h"
 #include "format/atomic_file.h"
 #include "format/content_digest.h"
+#include "format/file_identity.h"
 #include "format/file_system.h"
 #include "format/guid.h"
 #include "format/xdx_reader.h"
@@ -85,7 +86,7 @@ SaveOutcome saveDocument(FormState& s, Prompter& prompter) {
   // Another window on the same document, velmora-cli or a copy from
   // elsewhere may have written the file since this window read or saved
   // it: replacing their work without a word would lose it.
-  if (!s.view().seenPath.empty() && absolutePath(path) == s.view().seenPath) {
+  if (!s.view().seenPath.empty() && sameFile(absolutePath(path), s.view().seenPath)) {
     const std::optional<std::uint64_t> now = fileDigest(path, kMaxDocumentBytes);
     if (now && *now != s.view().seenDigest && !prompter.confirmNoByDefault(msg::changedOnDiskQuestion(path)))
       return SaveOutcome::Cancelled;

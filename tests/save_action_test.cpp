@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 #include <deque>
 #include <regex>
 
@@ -311,4 +314,43 @@ TEST(SaveAction, TheSecondOfTwoWindowsOnOneDocumentAsks) {
   EXPECT_EQ(saveDocument(second, p), SaveOutcome::Written);
   EXPECT_TRUE(p.shown.empty());
   EXPECT_NE(readFile(dir.path("b.xdx")).find(gbk("第二个窗口")), std::string::npos);
+}
+
+// The file read is the file saved over, whatever the name it is given now:
+// opened as "../申请书.xdx" from a working folder and saved through the
+// dialog's plain name, or reached through a link to its folder.
+TEST(SaveAction, TheSameFileUnderAnotherNameAsksToo) {
+  struct Case {
+    const char* name;
+    std::string opened, saved;  // relative to the temporary folder
+  };
+  std::vector<Case> cases = {
+      {"a folder and back up", "sub/../申请书.xdx", "申请书.xdx"},
+      {"the plain name, then one through a folder and back", "申请书.xdx", "sub/../申请书.xdx"},
+#ifndef _WIN32
+      {"a link to the folder", "link/申请书.xdx", "申请书.xdx"},
+#endif
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ASSERT_TRUE(std::filesystem::create_directory(systemPath(dir.path("sub"))));
+#ifndef _WIN32
+    ASSERT_EQ(::symlink(utf8Path(dir.dir()).c_str(), dir.path("link").c_str()), 0);
+#endif
+    const std::string file = dir.path("申请书.xdx");
+    writeFile(file, readFile(fixture("sample.xdx")));
+    FormState s;
+    ScriptedPrompter p;
+    s.setPendingPath(dir.path(c.opened));
+    ASSERT_EQ(openDocument(s, p), OpenOutcome::Opened);
+    s.setText(Field::ProjectName, "这一窗口的标题");
+    const std::string theirs = readFile(fixture("empty-items.xdx"));
+    writeFile(file, theirs);
+    p.saveAnswers.push_back(dir.path(c.saved));
+    EXPECT_EQ(saveDocument(s, p), SaveOutcome::Cancelled);
+    ASSERT_EQ(p.shown.size(), 1u);
+    EXPECT_EQ(p.shown[0].kind, "confirm-no");
+    EXPECT_EQ(readFile(file), theirs);
+  }
 }
