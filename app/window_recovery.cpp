@@ -40,7 +40,12 @@ void MainWindow::writeRecoveryCopy() {
   unsavedSince_.invalidate();
   if (!state_.modified() || state_.formal()) return;
   // Built here, where the record lives; written and synced on the slot's thread.
-  recovery_->save(buildXdx(state_.record(), state_.problems()), state_.saveDialogName());
+  // With the document as this window knows it, so that a restore can tell
+  // whether it has been written since.
+  const FormView& view = state_.view();
+  std::optional<std::uint64_t> seen;
+  if (!view.seenPath.empty() && view.seenPath == view.saveDialogName) seen = view.seenDigest;
+  recovery_->save(buildXdx(state_.record(), state_.problems()), view.saveDialogName, seen);
   copyWritten_ = true;
 }
 
@@ -75,10 +80,15 @@ void MainWindow::recoverFrom(const LeftCopy& copy, const DocumentContent& conten
   // folder that is not known any more: such a name could point anywhere, so
   // the save dialog then proposes none.
   state_.setSaveDialogName(isAbsolutePath(copy.origin) ? copy.origin : std::string());
-  // The edits go on from their document as it is now: a save over it asks
-  // when another window or program writes it after this.
-  if (isAbsolutePath(copy.origin))
-    if (const auto digest = fileDigest(copy.origin, kMaxDocumentBytes)) state_.setSeenFile(copy.origin, *digest);
+  // The edits go on from their document as their window knew it: a save over
+  // it asks when another window or program has written it since. A copy
+  // that does not tell (from an earlier version) takes it as it is now.
+  if (isAbsolutePath(copy.origin)) {
+    if (copy.originDigest)
+      state_.setSeenFile(copy.origin, *copy.originDigest);
+    else if (const auto digest = fileDigest(copy.origin, kMaxDocumentBytes))
+      state_.setSeenFile(copy.origin, *digest);
+  }
   state_.setModified(true);
   refresh();
   // This window's own copy takes over before the old one goes.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -23,10 +24,23 @@ namespace {
 
 constexpr const char* kCopy = ".xdx";
 constexpr const char* kOrigin = ".origin";
+constexpr const char* kSeen = ".seen";
 constexpr const char* kLock = ".lock";
 
 bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string digestText(std::uint64_t digest) {
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(digest));
+  return text;
+}
+
+// Nothing unless the text is exactly what digestText writes.
+std::optional<std::uint64_t> digestFromText(const std::string& text) {
+  if (text.size() != 16 || text.find_first_not_of("0123456789abcdef") != std::string::npos) return std::nullopt;
+  return std::stoull(text, nullptr, 16);
 }
 
 }  // namespace
@@ -76,10 +90,10 @@ RecoverySlot::~RecoverySlot() {
   }
 }
 
-void RecoverySlot::save(std::string xdxBytes, std::string origin) {
+void RecoverySlot::save(std::string xdxBytes, std::string origin, std::optional<std::uint64_t> originDigest) {
   {
     std::lock_guard lock(mutex_);
-    pending_ = Job{false, std::move(xdxBytes), std::move(origin)};
+    pending_ = Job{false, std::move(xdxBytes), std::move(origin), originDigest};
   }
   wake_.notify_one();
 }
@@ -87,7 +101,7 @@ void RecoverySlot::save(std::string xdxBytes, std::string origin) {
 void RecoverySlot::discard() {
   {
     std::lock_guard lock(mutex_);
-    pending_ = Job{true, {}, {}};
+    pending_ = Job{true, {}, {}, {}};
   }
   wake_.notify_one();
 }
@@ -132,7 +146,8 @@ void RecoverySlot::write(const Job& job) {
   std::string error;
   if (!claim()) {
     error = "无法建立恢复文件夹“" + folder_ + "”：" + std::strerror(errno);
-  } else if (writeFileAtomically(base_ + kOrigin, job.origin, error)) {
+  } else if (writeFileAtomically(base_ + kOrigin, job.origin, error) &&
+             writeFileAtomically(base_ + kSeen, job.originDigest ? digestText(*job.originDigest) : "", error)) {
     writeFileAtomically(base_ + kCopy, job.bytes, error);
   }
   {
@@ -146,6 +161,7 @@ void RecoverySlot::remove() {
   if (!lock_) return;  // nothing was ever written
   removeFile(base_ + kCopy);
   removeFile(base_ + kOrigin);
+  removeFile(base_ + kSeen);
 }
 
 std::vector<LeftCopy> findLeftCopies(const std::string& folder) {
@@ -164,12 +180,14 @@ std::vector<LeftCopy> findLeftCopies(const std::string& folder) {
     if (!savedAt) {
       // A window that ended before its first copy: nothing to offer.
       removeFile(base + kOrigin);
+      removeFile(base + kSeen);
       removeFile(base + kLock);
       continue;
     }
     LeftCopy left;
     left.xdx = base + kCopy;
     left.origin = readSmallFile(base + kOrigin);
+    left.originDigest = digestFromText(readSmallFile(base + kSeen));
     left.savedAt = *savedAt;
     left.lock = std::move(lock);
     found.push_back(std::move(left));
@@ -186,6 +204,7 @@ void removeLeftCopy(const LeftCopy& copy) {
   const std::string base = baseOf(copy);
   removeFile(copy.xdx);
   removeFile(base + kOrigin);
+  removeFile(base + kSeen);
   removeFile(base + kLock);
 }
 
@@ -194,6 +213,7 @@ std::string setLeftCopyAside(const LeftCopy& copy) {
   std::string aside = copy.xdx + ".broken";
   moveFile(copy.xdx, aside);
   removeFile(base + kOrigin);
+  removeFile(base + kSeen);
   removeFile(base + kLock);
   return aside;
 }

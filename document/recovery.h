@@ -4,11 +4,14 @@
 //
 // Every running window owns one slot in the recovery folder, named after the
 // process: `<slot>.xdx` (the record as an XDX document), `<slot>.origin` (the
-// path of the document the edits started from, UTF-8, possibly empty) and
-// `<slot>.lock`, locked (flock(), LockFileEx on Windows) for as long as the
-// window runs. The system drops the lock when the process ends in any way, so a copy whose
-// lock can be taken was left by a window that no longer runs.
+// path of the document the edits started from, UTF-8, possibly empty),
+// `<slot>.seen` (the digest of that document as the window last read or wrote
+// it, in hexadecimal; empty when the window has not) and `<slot>.lock`,
+// locked (flock(), LockFileEx on Windows) for as long as the window runs.
+// The system drops the lock when the process ends in any way, so a copy
+// whose lock can be taken was left by a window that no longer runs.
 #include <condition_variable>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <memory>
@@ -37,7 +40,9 @@ class RecoverySlot {
   RecoverySlot& operator=(const RecoverySlot&) = delete;
 
   // Hands a complete document over to be written; returns at once.
-  void save(std::string xdxBytes, std::string origin);
+  // `originDigest`: the contentDigest of the document at `origin` as the
+  // window last read or wrote it, when it has.
+  void save(std::string xdxBytes, std::string origin, std::optional<std::uint64_t> originDigest = std::nullopt);
   // Removes the copy (after anything handed over before).
   void discard();
   // Waits until everything handed over is done.
@@ -55,6 +60,7 @@ class RecoverySlot {
   struct Job {
     bool discard = false;
     std::string bytes, origin;
+    std::optional<std::uint64_t> originDigest;
   };
   void run();
   void write(const Job& job);
@@ -76,6 +82,10 @@ class RecoverySlot {
 // that no other starting window offers the same copy.
 struct LeftCopy {
   std::string xdx, origin;
+  // The document as the window had last read or written it, so that a change
+  // made to it since is not overwritten unasked; none from a window that had
+  // not, or from an earlier version of the program.
+  std::optional<std::uint64_t> originDigest;
   std::time_t savedAt = 0;
   FileLock lock;
 };

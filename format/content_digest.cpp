@@ -1,15 +1,18 @@
 #include "format/content_digest.h"
 
-#include <functional>
-
 #include "format/file_read.h"
 
 namespace velmora {
 
 std::uint64_t contentDigest(std::string_view bytes) {
-  // The digests are compared within one run only, so the library's hash of
-  // the bytes does: no digest is stored.
-  return static_cast<std::uint64_t>(std::hash<std::string_view>{}(bytes)) ^ bytes.size();
+  // FNV-1a: defined to the bit, so a digest kept with a recovery copy means
+  // the same to the next run and to a later version of the program.
+  std::uint64_t h = 0xcbf29ce484222325u;
+  for (const char c : bytes) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 0x100000001b3u;
+  }
+  return h;
 }
 
 std::optional<std::uint64_t> fileDigest(const std::string& path, std::size_t limit) {

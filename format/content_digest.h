@@ -2,7 +2,8 @@
 // Telling whether a file has changed since it was read or written, by a
 // digest of its bytes: its time stamp may stay the same (a copy that keeps
 // it, a coarse file system) and its identity changes at every replacing
-// save. Within one run of the program only; no protection against intent.
+// save. The same bytes give the same digest in every run and on every
+// system; no protection against intent.
 #include <cstddef>
 #include <cstdint>
 #include <optional>

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "document/recovery.h"
+#include "format/content_digest.h"
 #include "format/xdx_reader.h"
 #include "format/xdx_writer.h"
 #include "test_support.h"
@@ -81,9 +82,12 @@ TEST(Recovery, ACopyOutlivesItsWindowAndIsOfferedOnce) {
   }
   {
     RecoverySlot slot(folder);
-    slot.save(copyOf("未保存的课题"), "/home/u/申请.xdx");
+    // With the document as the window had read it ("a" stands for its bytes).
+    slot.save(copyOf("未保存的课题"), "/home/u/申请.xdx", contentDigest("a"));
     slot.flush();
     path = slot.copyPath();
+    // Kept as a digest that is the same in every run and every version.
+    EXPECT_EQ(readFile(path.substr(0, path.size() - 4) + ".seen"), "af63dc4c8601ec8c");
     // Touch it later than the other one.
     struct timespec times[2] = {{0, UTIME_NOW}, {::time(nullptr) + 60, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
@@ -96,7 +100,9 @@ TEST(Recovery, ACopyOutlivesItsWindowAndIsOfferedOnce) {
   ASSERT_EQ(left.size(), 2u);
   EXPECT_EQ(left[0].xdx, path);  // newest first
   EXPECT_EQ(left[0].origin, "/home/u/申请.xdx");
+  EXPECT_EQ(left[0].originDigest, contentDigest("a"));
   EXPECT_EQ(left[1].origin, "");
+  EXPECT_EQ(left[1].originDigest, std::nullopt);
   // While one start-up holds them, another does not see them.
   EXPECT_TRUE(findLeftCopies(folder).empty());
 

@@ -311,6 +311,64 @@ TEST_F(RecoveryWindow, ADocumentChangedAfterTheRestoreIsNotReplacedUnasked) {
   EXPECT_NE(readFile(origin), theirs);
 }
 
+// A window ends with unsaved edits of a document; before they are restored,
+// the document is written again elsewhere (velmora-cli, a copy brought back
+// from another machine). The restored edits are then not saved over it
+// unasked: the copy knows the document as its window had read it.
+TEST_F(RecoveryWindow, ADocumentChangedBeforeTheRestoreIsNotReplacedUnasked) {
+  struct Case {
+    const char* name;
+    bool changedMeanwhile;
+  } cases[] = {{"written again before the restore", true}, {"left as it was", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    const std::string origin = dir.path("申请书.xdx");
+    const std::string ours = readFile(fixture("sample.xdx"));
+    writeFile(origin, ours);
+    services = ScriptedWindowServices();
+    start({QString::fromStdString(origin)});
+    ASSERT_EQ(window->state().record().text(Field::Presider), "王晓燕");
+    typeInto("ProjectName", QStringLiteral("崩溃前"));
+    letTheCopyBeWritten();
+    // The window's slot as it would be left by a crash: its files under a
+    // name no running window holds.
+    const std::vector<std::string> slot = copies();
+    ASSERT_EQ(slot.size(), 1u);
+    const std::string base = slot[0].substr(0, slot[0].size() - 4);
+    for (const auto& e : fs::directory_iterator(folder)) {
+      const std::string name = e.path().string();
+      if (name.starts_with(base) && !name.ends_with(".lock"))
+        fs::copy_file(name, folder + "/window-1-1" + name.substr(base.size()));
+    }
+    window->state().setModified(false);
+    window.reset();
+
+    const std::string theirs = readFile(fixture("empty-items.xdx"));
+    if (c.changedMeanwhile) writeFile(origin, theirs);
+    services = ScriptedWindowServices();
+    services.script.choiceAnswers = {Answer::Yes};
+    start();
+    ASSERT_EQ(window->state().record().text(Field::ProjectName).find("崩溃前"), 0u);
+    services.script.shown.clear();
+    services.script.saveAnswers = {origin};
+    services.script.confirmAnswers = {false};
+    if (c.changedMeanwhile) {
+      EXPECT_EQ(window->saveToFile(), SaveOutcome::Cancelled);
+      ASSERT_EQ(services.shown().size(), 1u);
+      EXPECT_EQ(services.shown()[0].kind, "confirm-no");
+      EXPECT_EQ(readFile(origin), theirs);
+      EXPECT_TRUE(window->state().modified());
+    } else {
+      EXPECT_EQ(window->saveToFile(), SaveOutcome::Written);
+      EXPECT_TRUE(services.shown().empty());
+      EXPECT_EQ(projectNameIn(origin).find("崩溃前"), 0u);
+    }
+    window->state().setModified(false);
+    window.reset();
+  }
+}
+
 // A recovery copy that cannot be written is told once on the notice line and
 // tried again; once it can be written the notice goes.
 TEST_F(RecoveryWindow, ACopyThatCannotBeWrittenIsToldAndTriedAgain) {

@@ -7,8 +7,11 @@
 #include <string>
 #include <thread>
 
+#include "document/document_actions.h"
+#include "document/form_state.h"
 #include "document/recovery.h"
 #include "format/atomic_file.h"
+#include "format/content_digest.h"
 #include "format/file_read.h"
 #include "format/file_system.h"
 #include "format/windows_system.h"
@@ -216,7 +219,7 @@ TEST(WindowsFiles, ACopyIsOfferedOnlyOnceItsWindowHasGone) {
   const std::string folder = dir.path("状态/recovery");
   {
     RecoverySlot slot(folder);
-    slot.save("<xdx/>", "D:\\申报\\a.xdx");
+    slot.save("<xdx/>", "D:\\申报\\a.xdx", contentDigest("a"));
     slot.flush();
     EXPECT_EQ(slot.lastError(), "");
     EXPECT_TRUE(findLeftCopies(folder).empty());  // its window still runs
@@ -224,9 +227,39 @@ TEST(WindowsFiles, ACopyIsOfferedOnlyOnceItsWindowHasGone) {
   const auto left = findLeftCopies(folder);
   ASSERT_EQ(left.size(), 1u);
   EXPECT_EQ(left[0].origin, "D:\\申报\\a.xdx");
+  EXPECT_EQ(left[0].originDigest, contentDigest("a"));
   EXPECT_EQ(test::readFile(left[0].xdx), "<xdx/>");
   removeLeftCopy(left[0]);
   EXPECT_TRUE(findLeftCopies(folder).empty());
+  EXPECT_TRUE(std::filesystem::is_empty(native(folder)));
+}
+
+// Windows names one file in many spellings: letters in either case, either
+// slash, a folder and back up. Opened under one and saved under another, the
+// file another program changed meanwhile is still not replaced unasked.
+TEST(WindowsFiles, OneFileUnderAnotherSpellingIsNotReplacedUnasked) {
+  test::TempDir dir;
+  std::filesystem::create_directories(native(dir.path("sub")));
+  const std::string opened = dir.path("申请书.XDX");
+  test::writeFile(opened, test::readFile(test::fixture("sample.xdx")));
+  for (const std::string& saved :
+       {dir.path("申请书.xdx"), dir.path("sub\\..\\申请书.Xdx"), dir.path("sub/../申请书.xdx")}) {
+    SCOPED_TRACE(saved);
+    FormState s;
+    test::ScriptedPrompter p;
+    s.setPendingPath(opened);
+    ASSERT_EQ(openDocument(s, p), OpenOutcome::Opened);
+    s.setText(Field::ProjectName, "这一窗口的标题");
+    const std::string theirs = test::readFile(test::fixture("empty-items.xdx"));
+    test::writeFile(opened, theirs);
+    p.saveAnswers.push_back(saved);
+    p.confirmAnswers = {false};
+    EXPECT_EQ(saveDocument(s, p), SaveOutcome::Cancelled);
+    ASSERT_EQ(p.shown.size(), 1u);
+    EXPECT_EQ(p.shown[0].kind, "confirm-no");
+    EXPECT_EQ(test::readFile(opened), theirs);
+    test::writeFile(opened, test::readFile(test::fixture("sample.xdx")));
+  }
 }
 
 }  // namespace
