@@ -5,11 +5,9 @@
 // Links are followed throughout. Names of any length are taken, also on
 // Windows.
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <system_error>
-#include <utility>
 
 #include "format/file_identity.h"
 
