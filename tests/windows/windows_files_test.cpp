@@ -231,7 +231,13 @@ TEST(WindowsFiles, ACopyIsOfferedOnlyOnceItsWindowHasGone) {
   EXPECT_EQ(test::readFile(left[0].xdx), "<xdx/>");
   removeLeftCopy(left[0]);
   EXPECT_TRUE(findLeftCopies(folder).empty());
-  EXPECT_TRUE(std::filesystem::is_empty(native(folder)));
+  // Nothing of the slot is left but its lock file, which stays while the
+  // lock is held and goes at the next look for copies.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(native(folder)))
+    names.push_back(e.path().filename().string());
+  EXPECT_TRUE(names.size() == 0 || (names.size() == 1 && names[0].ends_with(".lock")))
+      << ::testing::PrintToString(names);
 }
 
 // Windows names one file in many spellings: letters in either case, either
