@@ -87,8 +87,8 @@ SaveOutcome saveDocument(FormState& s, Prompter& prompter) {
   // elsewhere may have written the file since this window read or saved
   // it: replacing their work without a word would lose it.
   if (!s.view().seenPath.empty() && sameFile(absolutePath(path), s.view().seenPath)) {
-    const std::optional<std::uint64_t> now = fileDigest(path, kMaxDocumentBytes);
-    if (now && *now != s.view().seenDigest && !prompter.confirmNoByDefault(msg::changedOnDiskQuestion(path)))
+    if (fileDiffersFrom(path, s.view().seenDigest, kMaxDocumentBytes) &&
+        !prompter.confirmNoByDefault(msg::changedOnDiskQuestion(path)))
       return SaveOutcome::Cancelled;
   }
 

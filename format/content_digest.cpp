@@ -1,5 +1,6 @@
 #include "format/content_digest.h"
 
+#include "format/file_identity.h"
 #include "format/file_read.h"
 
 namespace velmora {
@@ -19,6 +20,17 @@ std::optional<std::uint64_t> fileDigest(const std::string& path, std::size_t lim
   const FileRead read = readWholeFile(path, limit);
   if (read.outcome != FileRead::Outcome::Read) return std::nullopt;
   return contentDigest(read.bytes);
+}
+
+bool fileDiffersFrom(const std::string& path, std::uint64_t digest, std::size_t limit) {
+  const FileRead read = readWholeFile(path, limit);
+  switch (read.outcome) {
+    case FileRead::Outcome::Read: return contentDigest(read.bytes) != digest;
+    case FileRead::Outcome::CannotOpen: return fileIdentity(path).has_value();
+    case FileRead::Outcome::CannotRead:
+    case FileRead::Outcome::TooLarge: return true;
+  }
+  return true;
 }
 
 }  // namespace velmora

@@ -18,4 +18,10 @@ std::uint64_t contentDigest(std::string_view bytes);
 // read whole (gone, no permission, a folder, more than `limit` bytes).
 std::optional<std::uint64_t> fileDigest(const std::string& path, std::size_t limit);
 
+// Whether the file at `path` is now another than the one whose bytes gave
+// `digest`: other bytes, or a file that cannot be read whole any more (grown
+// past `limit`, its permission taken, a folder in its place), which the one
+// read never was. A name that leads to nothing has nothing to lose.
+bool fileDiffersFrom(const std::string& path, std::uint64_t digest, std::size_t limit);
+
 }  // namespace velmora

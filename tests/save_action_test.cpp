@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 #include <deque>
+#include <filesystem>
 #include <regex>
 
 #include "check/completeness_check.h"
@@ -225,7 +226,7 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
     const char* name;
     bool savedFirst;  // the window saved the file itself after opening it
     // What another program does to the file before the window saves.
-    enum { Nothing, Rewrite, SameBytes, Remove } meanwhile;
+    enum { Nothing, Rewrite, SameBytes, Remove, GrowPastTheLimit, Folder } meanwhile;
     std::deque<bool> answers;
     bool asked;
     SaveOutcome outcome;
@@ -238,6 +239,11 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
       {"rewritten after the window's own save", true, Case::Rewrite, {false}, true, SaveOutcome::Cancelled},
       {"written again with the same bytes", false, Case::SameBytes, {}, false, SaveOutcome::Written},
       {"removed", false, Case::Remove, {}, false, SaveOutcome::Written},
+      // Not a file the window could have read: another one for certain.
+      {"grown past the largest document", false, Case::GrowPastTheLimit, {false}, true, SaveOutcome::Cancelled},
+      {"grown past the largest document, answered Yes", false, Case::GrowPastTheLimit, {true}, true,
+       SaveOutcome::Written},
+      {"a folder in its place", false, Case::Folder, {false}, true, SaveOutcome::Cancelled},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +266,23 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
       case Case::Rewrite: writeFile(path, other); break;
       case Case::SameBytes: writeFile(path, before); break;
       case Case::Remove: ASSERT_TRUE(removeFile(path)); break;
+      case Case::GrowPastTheLimit:
+        writeFile(path, other);
+        std::filesystem::resize_file(systemPath(path), kMaxDocumentBytes + 1);
+        break;
+      case Case::Folder:
+        ASSERT_TRUE(removeFile(path));
+        ASSERT_TRUE(std::filesystem::create_directory(systemPath(path)));
+        break;
     }
+    // What another program left, to be found again after a save not made.
+    const auto left = [&] {
+      std::error_code ec;
+      if (std::filesystem::is_directory(systemPath(path), ec)) return std::string("a folder");
+      if (std::filesystem::file_size(systemPath(path), ec) > kMaxDocumentBytes) return std::string("too large");
+      return readFile(path);
+    };
+    const std::string leftMeanwhile = left();
     const std::string id = s.record().text(Field::ProjectID);
     p.shown.clear();
     p.confirmAnswers = c.answers;
@@ -275,7 +297,7 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
       EXPECT_TRUE(p.shown.empty());
     }
     if (c.outcome == SaveOutcome::Cancelled) {
-      EXPECT_EQ(readFile(path), other);
+      EXPECT_EQ(left(), leftMeanwhile);
       EXPECT_EQ(s.record().text(Field::ProjectID), id);
       EXPECT_TRUE(s.modified());
       // Asked again at the next save: the other program's file is still unseen.
