@@ -311,7 +311,8 @@ PreviewWindow::PreviewWindow(std::vector<report::Sheet> sheets, WindowServices& 
   notices.removeAll(QString());
   incomplete_ = new QLabel(notices.join(u'\n'), this);
   incomplete_->setObjectName(QStringLiteral("incomplete"));
-  incomplete_->setAccessibleName(QStringLiteral("未完整显示的内容"));
+  // Named for both kinds of notice it may hold.
+  incomplete_->setAccessibleName(QStringLiteral("报表提示"));
   incomplete_->setWordWrap(true);
   incomplete_->setMargin(4);
   incomplete_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -828,7 +828,7 @@ TEST(PreviewIncomplete, TheStatusLineNamesWhatIsCut) {
     ASSERT_TRUE(line);
     EXPECT_EQ(line->isVisible(), !c.shown.isEmpty());
     EXPECT_EQ(line->text(), c.shown);
-    EXPECT_FALSE(line->accessibleName().isEmpty());
+    EXPECT_EQ(line->accessibleName(), QStringLiteral("报表提示"));
     if (c.shown.isEmpty()) continue;
     // An opened PDF hides it; back at the report it shows again.
     QTemporaryDir dir;
