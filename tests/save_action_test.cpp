@@ -241,8 +241,7 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
       {"removed", false, Case::Remove, {}, false, SaveOutcome::Written},
       // Not a file the window could have read: another one for certain.
       {"grown past the largest document", false, Case::GrowPastTheLimit, {false}, true, SaveOutcome::Cancelled},
-      {"grown past the largest document, answered Yes", false, Case::GrowPastTheLimit, {true}, true,
-       SaveOutcome::Written},
+      {"grown past it, answered Yes", false, Case::GrowPastTheLimit, {true}, true, SaveOutcome::Written},
       {"a folder in its place", false, Case::Folder, {false}, true, SaveOutcome::Cancelled},
   };
   for (const Case& c : cases) {
