@@ -105,37 +105,6 @@ HANDLE createTemporary(const std::wstring& folder, std::wstring& name, int& err)
   return INVALID_HANDLE_VALUE;
 }
 
-// A virus scanner, an indexer or a sync client opens a file for a moment
-// without letting others write, replace or remove it. Such a hold passes.
-bool heldByAnother(DWORD error, bool accessDeniedToo) {
-  switch (error) {
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_USER_MAPPED_FILE:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-    case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return true;
-    // Replacing a file that another holds open without sharing its removal
-    // is refused as access; once writing it was allowed, that is a hold.
-    case ERROR_ACCESS_DENIED: return accessDeniedToo;
-    default: return false;
-  }
-}
-
-// Runs a step until it succeeds, fails for another reason than a hold, or
-// a hold has lasted about two seconds. GetLastError tells the last failure.
-template <typename Step>
-bool whenNotHeld(bool accessDeniedToo, Step step) {
-  for (int attempt = 0;; ++attempt) {
-    if (step()) return true;
-    const DWORD why = ::GetLastError();
-    if (attempt == 40 || !heldByAnother(why, accessDeniedToo)) {
-      ::SetLastError(why);
-      return false;
-    }
-    ::Sleep(50);
-  }
-}
-
 // A device (NUL, CON) or a named pipe is written into as it is.
 bool writeStraight(HANDLE h, const std::string& requested, std::string_view bytes, std::string& error) {
   int err = 0;

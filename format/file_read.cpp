@@ -35,10 +35,16 @@ FileRead tooLarge() {
 FileRead readWholeFile(const std::string& path, std::size_t limit) {
   // Others may read, write or delete the file meanwhile, as they may on
   // Linux; a folder opens only with backup semantics, and is then refused.
-  HANDLE h =
-      ::CreateFileW(fileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return failed(FileRead::Outcome::CannotOpen, errnoFromWindows(::GetLastError()));
+  // One that another program holds without letting it be read (a scanner,
+  // a sync client) is waited for as a save waits for it.
+  const std::wstring name = fileSystemPath(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  const bool opened = whenNotHeld(false, [&] {
+    h = ::CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return h != INVALID_HANDLE_VALUE;
+  });
+  if (!opened) return failed(FileRead::Outcome::CannotOpen, errnoFromWindows(::GetLastError()));
   HandleCloser closer{h};
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))

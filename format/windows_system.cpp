@@ -4,6 +4,20 @@
 
 namespace velmora {
 
+bool heldByAnother(DWORD error, bool accessDeniedToo) {
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+    case ERROR_UNABLE_TO_MOVE_REPLACEMENT: return true;
+    // Replacing a file that another holds open without sharing its removal
+    // is refused as access; once writing it was allowed, that is a hold.
+    case ERROR_ACCESS_DENIED: return accessDeniedToo;
+    default: return false;
+  }
+}
+
 std::wstring widePath(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());

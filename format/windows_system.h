@@ -31,6 +31,27 @@ std::wstring fileSystemPath(std::string_view utf8);
 // The errno value closest to a Windows error (EIO when none is close).
 int errnoFromWindows(DWORD error);
 
+// A virus scanner, an indexer or a sync client opens a file for a moment
+// without letting others write, replace or remove it (some not even read
+// it). Such a hold passes. `accessDeniedToo`: a refused access counts as a
+// hold too, where the caller knows the access itself is allowed.
+bool heldByAnother(DWORD error, bool accessDeniedToo);
+
+// Runs a step until it succeeds, fails for another reason than a hold, or
+// a hold has lasted about two seconds. GetLastError tells the last failure.
+template <typename Step>
+bool whenNotHeld(bool accessDeniedToo, Step step) {
+  for (int attempt = 0;; ++attempt) {
+    if (step()) return true;
+    const DWORD why = ::GetLastError();
+    if (attempt == 40 || !heldByAnother(why, accessDeniedToo)) {
+      ::SetLastError(why);
+      return false;
+    }
+    ::Sleep(50);
+  }
+}
+
 struct HandleCloser {
   explicit HandleCloser(HANDLE h) : handle(h) {}
   HANDLE handle;

@@ -197,6 +197,46 @@ TEST(WindowsFiles, ReadingRefusesFoldersMissingFilesAndTooMuch) {
   EXPECT_EQ(missing.reason, "No such file or directory");
 }
 
+// Some scanners and sync clients hold a file for a moment without letting
+// others even read it. Reading waits for such a hold to pass, as a save
+// does, so a document so held opens, and a save over it does not take it
+// for one another program changed; a hold that lasts is told as a refused
+// access.
+TEST(WindowsFiles, ReadingWaitsForAPassingHold) {
+  test::TempDir dir;
+  const std::string path = dir.path("申请书.xdx");
+  test::writeFile(path, test::readFile(test::fixture("sample.xdx")));
+  auto holdFor = [&](DWORD ms) {
+    HANDLE held =
+        ::CreateFileW(widePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    EXPECT_NE(held, INVALID_HANDLE_VALUE);
+    return std::thread([held, ms] {
+      ::Sleep(ms);
+      ::CloseHandle(held);
+    });
+  };
+  std::thread scanner = holdFor(300);
+  FormState s;
+  test::ScriptedPrompter p;
+  s.setPendingPath(path);
+  EXPECT_EQ(openDocument(s, p), OpenOutcome::Opened);
+  scanner.join();
+  EXPECT_TRUE(p.shown.empty());
+
+  s.setText(Field::ProjectName, "这一窗口的标题");
+  scanner = holdFor(300);
+  p.saveAnswers.push_back(path);
+  EXPECT_EQ(saveDocument(s, p), SaveOutcome::Written);
+  scanner.join();
+  EXPECT_TRUE(p.shown.empty());
+
+  scanner = holdFor(4000);
+  const FileRead refused = readWholeFile(path, kMaxDocumentBytes);
+  scanner.join();
+  EXPECT_EQ(refused.outcome, FileRead::Outcome::CannotOpen);
+  EXPECT_EQ(refused.reason, "Permission denied");
+}
+
 TEST(WindowsFiles, AHeldLockKeepsOthersOutUntilReleased) {
   test::TempDir dir;
   const std::string path = dir.path("slot.lock");
