@@ -14,6 +14,9 @@
 #include "format/xdx_reader.h"
 #include "format/xdx_writer.h"
 #include "test_support.h"
+#ifndef _WIN32
+#include "hardening_support.h"
+#endif
 
 using namespace velmora;
 using namespace velmora::test;
@@ -310,6 +313,46 @@ TEST(SaveAction, AFileChangedSinceItWasReadIsNotReplacedWithoutAsking) {
     }
   }
 }
+
+#ifndef _WIN32
+// Its read permission taken away after the window read it: what it holds now
+// cannot be told, and a user who may still replace it is asked first. Run
+// as "nobody", since root reads any file.
+TEST(SaveAction, AFileNoLongerReadableIsNotReplacedUnasked) {
+  TempDir dir;
+  const std::string folder = dir.path("shared");
+  ASSERT_TRUE(std::filesystem::create_directory(folder));
+  const std::string path = folder + "/申请书.xdx";
+  const std::string earlier = readFile(fixture("sample.xdx"));
+  writeFile(path, earlier);
+  ::chmod(dir.dir().c_str(), 0755);
+  ::chmod(folder.c_str(), 0777);
+  ::chmod(path.c_str(), 0666);
+  // The user's own file, whose permissions the user may change.
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  }
+  std::string why;
+  const auto outcome = runInChild(
+      [&] {
+        FormState s;
+        ScriptedPrompter p;
+        s.setPendingPath(path);
+        if (openDocument(s, p) != OpenOutcome::Opened) return std::string("not opened");
+        s.setText(Field::ProjectName, "这一窗口的标题");
+        if (::chmod(path.c_str(), 0222) != 0) return std::string("chmod: ") + std::strerror(errno);
+        p.saveAnswers.push_back(path);
+        p.confirmAnswers = {false};
+        if (saveDocument(s, p) != SaveOutcome::Cancelled) return std::string("not cancelled");
+        if (p.shown.size() != 1 || p.shown[0].kind != "confirm-no") return std::string("not asked");
+        return std::string();
+      },
+      /*unprivileged=*/true, 0, why);
+  if (!outcome) GTEST_SKIP() << why;
+  EXPECT_EQ(*outcome, "");
+  EXPECT_TRUE(readFile(path) == earlier) << "replaced";
+}
+#endif
 
 TEST(SaveAction, TheSecondOfTwoWindowsOnOneDocumentAsks) {
   TempDir dir;
