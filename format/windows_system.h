@@ -1,8 +1,8 @@
 #pragma once
 // What every Windows-only part of the core needs of the system: paths, which
-// the program holds in UTF-8 and Windows takes in UTF-16, and the system's
+// the program holds in UTF-8 and Windows takes in UTF-16, the system's
 // errors told in the C library's words, so that messages read as they do
-// on Linux.
+// on Linux, and the wait for another program's passing hold on a file.
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
