@@ -62,6 +62,10 @@ mode_t newFileMode() {
   return 0644;
 }
 
+// A file system that holds no modes of its own refuses to change one with
+// these; nothing else about the file is wrong.
+bool modesRefusedHere(int err) { return err == EPERM || err == EOPNOTSUPP || err == ENOTSUP || err == ENOSYS; }
+
 // This boot's identity, short: with the process id it names the creator of
 // a temporary file.
 std::string bootId() {
@@ -244,8 +248,11 @@ bool writeFileAtomically(const std::string& requested, std::string_view bytes, s
     }
   }
   // ...and its permissions always; a new file gets what the umask allows.
+  // FAT and exFAT sticks keep no modes: every file there has the mount's,
+  // the earlier one too, and a change is refused. The file then has what
+  // every file there has, as a copy made there would.
   const mode_t mode = exists ? (target.st_mode & 07777) : newFileMode();
-  if (::fchmod(fd, mode) != 0) return abandon(errno);
+  if (::fchmod(fd, mode) != 0 && !modesRefusedHere(errno)) return abandon(errno);
 
   if (int err = 0; !writeAll(fd, bytes, err)) return abandon(err);
   if (::fsync(fd) != 0) return abandon(errno);

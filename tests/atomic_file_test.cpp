@@ -152,6 +152,38 @@ TEST(AtomicFile, AWritableFileInAFolderThatTakesNoNewFilesIsWrittenOver) {
   }
 }
 
+// A stick formatted FAT or exFAT has no modes of its own: every file shows
+// the mode the mount gives, and changing it fails with "Operation not
+// permitted" (the kernel's exFAT as the desktop mounts it, FAT without
+// "showexec" or under a private umask). Saving a new document there failed
+// with that message, because the temporary's mode could not be set to the
+// umask's; velmora-cli's PDFs and rosters the same.
+TEST(AtomicFile, AFileSystemThatRefusesModesIsSavedInto) {
+  struct Case {
+    const char* name;
+    bool exists;
+    mode_t umask;
+  };
+  for (const Case& c : {Case{"a new document", false, 022}, Case{"a new document, private umask", false, 077},
+                        Case{"an earlier document replaced", true, 022}}) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir.path("real"));
+    fs::create_directory(dir.path("stick"));
+    if (c.exists) writeFile(dir.path("real/a.xdx"), "earlier");
+    const ModeRefusingMount stick(dir.path("real"), dir.path("stick"));
+    if (!stick.mounted()) GTEST_SKIP() << stick.why();
+    // The mount stands for such a stick: no mode can be changed there.
+    ASSERT_NE(::chmod(dir.path("stick").c_str(), 0755), 0);
+    const mode_t before = ::umask(c.umask);
+    EXPECT_TRUE(save(dir.path("stick/a.xdx"), "the application"));
+    ::umask(before);
+    EXPECT_EQ(readFile(dir.path("real/a.xdx")), "the application");
+    // Nothing left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path("real")), fs::directory_iterator()), 1);
+  }
+}
+
 TEST(AtomicFile, AHardLinkedFileIsReplacedWhole) {
   TempDir dir;
   writeFile(dir.path("a.xdx"), "old");

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers for the hostile-document and failed-save tests: running a scenario
 // in a child process (as an unprivileged user, or under a resource limit), and
-// a small tmpfs mounted for the test.
+// a small tmpfs mounted for the test, and a folder whose file system refuses
+// to change a file's mode.
 #include <errno.h>
 #include <grp.h>
 #include <sys/mount.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -99,6 +101,43 @@ class ScratchMount {
   bool makeReadOnly() {
     return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
   }
+
+ private:
+  std::string dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// `source` shown again at `dir` by bindfs with --chmod-deny: every change of
+// a file's mode fails with "Operation not permitted", as on a FAT or exFAT
+// stick the desktop mounted (a mode there is the mount's, for every file) and
+// on shared folders mounted the same way. For the lifetime of the object;
+// `mounted()` is false where FUSE or bindfs is not at hand.
+class ModeRefusingMount {
+ public:
+  ModeRefusingMount(const std::string& source, const std::string& dir) : dir_(dir) {
+#ifdef VELMORA_NO_MOUNTS
+    why_ = "mounting is turned off for this build (VELMORA_TEST_MOUNTS=OFF)";
+    return;
+#endif
+    const std::string command = "bindfs --chmod-deny '" + source + "' '" + dir + "' 2>/dev/null";
+    if (std::system(command.c_str()) == 0)
+      mounted_ = true;
+    else
+      why_ = "cannot mount with bindfs here (no bindfs, no FUSE, or no permission)";
+  }
+  ~ModeRefusingMount() {
+    if (!mounted_) return;
+    if (::umount2(dir_.c_str(), MNT_DETACH) == 0) return;
+    if (std::system(("fusermount3 -u -z '" + dir_ + "' 2>/dev/null").c_str()) != 0) {
+      // Left mounted; the folder's removal then fails and says so.
+    }
+  }
+  ModeRefusingMount(const ModeRefusingMount&) = delete;
+  ModeRefusingMount& operator=(const ModeRefusingMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
 
  private:
   std::string dir_;
