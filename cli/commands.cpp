@@ -29,6 +29,7 @@
 #include "exchange/record_json.h"
 #include "format/file_read.h"
 #include "format/file_system.h"
+#include "format/name_case.h"
 #ifdef _WIN32
 #include "format/windows_system.h"
 #endif
@@ -264,18 +265,11 @@ int printDocument(const std::string& program, const std::string& in, const std::
   return kRefused;
 }
 
-// What names one output file: the path itself on Linux; on Windows, whose
-// file systems take "X.pdf" and "x.pdf" for one file, the path in capitals.
-std::string sameFileKey(const std::filesystem::path& output) {
-#ifdef _WIN32
-  const std::wstring name = output.wstring();
-  std::wstring upper(name.size(), L'\0');
-  const int n = ::LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, name.c_str(), static_cast<int>(name.size()),
-                                upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
-  return utf8FromWide(n > 0 ? upper : name);
-#else
-  return output.string();
-#endif
+// What names one output file: the path itself, or, where the output folder
+// takes "X.pdf" and "x.pdf" for one file (Windows, a FAT or exFAT stick, a
+// Windows share), the path in capitals.
+std::string sameFileKey(const std::filesystem::path& output, bool foldsCase) {
+  return foldsCase ? inCapitals(utf8Path(output)) : utf8Path(output);
 }
 
 // The PDF each document of a batch becomes. Names come from the files'
@@ -288,10 +282,11 @@ std::optional<std::vector<std::string>> pdfOutputs(const std::string& outDir, co
   namespace fs = std::filesystem;
   std::vector<std::string> outputs;
   std::map<std::string, std::vector<std::size_t>> claims;
+  const bool foldsCase = namesFoldCase(outDir);
   for (std::size_t i = 0; i < docs.size(); ++i) {
     const fs::path output = (systemPath(outDir) / systemPath(docs[i].name + ".pdf")).lexically_normal();
     outputs.push_back(inStyleOf(outDir, utf8Path(output)));
-    claims[sameFileKey(output)].push_back(i);
+    claims[sameFileKey(output, foldsCase)].push_back(i);
   }
   bool collided = false;
   for (const auto& [key, claimants] : claims) {

@@ -34,9 +34,10 @@ tests=(
   # queues use a backend of the tests, not cups-pdf, whose configuration
   # is fixed in /etc/cups and which refuses to run but as root.
   cups-daemon cups-client cups-filters
-  # A folder whose file system refuses modes, as a FAT or exFAT stick does
-  # (a FUSE mount of the tests').
-  bindfs
+  # A folder whose file system refuses modes, as a FAT or exFAT stick does,
+  # and an exFAT stick that takes names without case (FUSE mounts of the
+  # tests' own).
+  bindfs exfatprogs exfat-fuse
   # The sanitizer build; its runtime (libclang-rt-N-dev) follows the clang
   # installed, below.
   clang clang-tidy clang-format

@@ -1,8 +1,8 @@
 #pragma once
 // Helpers for the hostile-document and failed-save tests: running a scenario
 // in a child process (as an unprivileged user, or under a resource limit), and
-// a small tmpfs mounted for the test, and a folder whose file system refuses
-// to change a file's mode.
+// a small tmpfs mounted for the test, a folder whose file system refuses to
+// change a file's mode, and an exFAT stick.
 #include <errno.h>
 #include <grp.h>
 #include <sys/mount.h>
@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -141,6 +142,52 @@ class ModeRefusingMount {
 
  private:
   std::string dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A 32 MB exFAT stick, as a desktop gives one: an image formatted by
+// mkfs.exfat on a loop device, mounted on `dir` by the FUSE driver, which
+// compares names without case as Windows does. `image` is a file name for
+// the image (removed with its folder by the caller). For the lifetime of
+// the object; `mounted()` is false where loop devices, FUSE or the tools
+// are not at hand (they need root).
+class ExfatStick {
+ public:
+  ExfatStick(const std::string& image, const std::string& dir) : dir_(dir) {
+#ifdef VELMORA_NO_MOUNTS
+    why_ = "mounting is turned off for this build (VELMORA_TEST_MOUNTS=OFF)";
+    return;
+#endif
+    why_ = "cannot make an exFAT stick here (needs root, loop devices, FUSE, exfatprogs and exfat-fuse)";
+    if (::geteuid() != 0 ||
+        std::system(("truncate -s 32M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1").c_str()) != 0)
+      return;
+    if (FILE* losetup = ::popen(("losetup -f --show '" + image + "' 2>/dev/null").c_str(), "r")) {
+      char line[256] = {};
+      if (std::fgets(line, sizeof line, losetup)) device_ = std::string(line, std::strcspn(line, "\n"));
+      if (::pclose(losetup) != 0) device_.clear();
+    }
+    if (device_.empty()) return;
+    if (std::system(("mount.exfat-fuse '" + device_ + "' '" + dir + "' >/dev/null 2>&1").c_str()) == 0) {
+      mounted_ = true;
+      why_.clear();
+    }
+  }
+  ~ExfatStick() {
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    if (!device_.empty() && std::system(("losetup -d '" + device_ + "' 2>/dev/null").c_str()) != 0) {
+      // A loop device left attached; the next free one serves the next test.
+    }
+  }
+  ExfatStick(const ExfatStick&) = delete;
+  ExfatStick& operator=(const ExfatStick&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ private:
+  std::string dir_, device_;
   bool mounted_ = false;
   std::string why_;
 };

@@ -10,6 +10,8 @@
 
 #ifndef _WIN32
 #include <unistd.h>
+
+#include "hardening_support.h"
 #endif
 
 #include "cli/cli_run.h"
@@ -137,6 +139,71 @@ TEST(Cli, PdfOutDirRefusesDocumentsThatWouldWriteTheSameFile) {
     EXPECT_FALSE(std::filesystem::exists(out)) << c.err;
   }
 }
+
+#ifndef _WIN32
+// A FAT or exFAT stick, like Windows, takes "Zhang.pdf" and "zhang.pdf" for
+// one file: two documents whose names differ only in case were both printed
+// there, the second PDF replacing the first, and the batch ended with 0. On
+// such a stick they are refused as any two documents claiming one PDF are;
+// on Linux's own file systems both are written, as before.
+TEST(Cli, PdfOutDirOnAStickThatIgnoresCaseRefusesNamesDifferingInCase) {
+#ifndef VELMORA_CLI_PDF
+  GTEST_SKIP() << "built without the printed form";
+#endif
+  TempDir dir;
+  layOut(dir, {{"sample.xdx", "a/Zhang.xdx"},
+               {"fresh-required.xdx", "b/zhang.xdx"},
+               {"sample.xdx", "c/Li.xdx"},
+               {"sample.xdx", "tree/Folder/x.xdx"},
+               {"formal.xdx", "tree/folder/x.xdx"}});
+  std::filesystem::create_directory(dir.path("stick"));
+  const ExfatStick stick(dir.path("stick.img"), dir.path("stick"));
+  if (!stick.mounted()) GTEST_SKIP() << stick.why();
+  const std::string zhang = dir.path("a/Zhang.xdx"), zhangLower = dir.path("b/zhang.xdx"), li = dir.path("c/Li.xdx");
+  const std::string onStick = dir.path("stick/out"), onDisk = dir.path("out");
+  struct Case {
+    std::string outDir;
+    std::vector<std::string> inputs;
+    std::string err;                // empty: every PDF written
+    std::vector<std::string> made;  // below outDir
+  } cases[] = {
+      {onStick,
+       {zhang, zhangLower},
+       onStick + "/Zhang.pdf：多个文档会写成这同一个文件：" + zhang + "、" + zhangLower + "；未写入任何文件\n",
+       {}},
+      // Folders whose names differ only in case.
+      {onStick,
+       {dir.path("tree")},
+       onStick + "/Folder/x.pdf：多个文档会写成这同一个文件：" + dir.path("tree/Folder/x.xdx") + "、" +
+           dir.path("tree/folder/x.xdx") + "；未写入任何文件\n",
+       {}},
+      {onStick, {zhang, li}, "", {"Zhang.pdf", "Li.pdf"}},
+      {onDisk, {zhang, zhangLower}, "", {"Zhang.pdf", "zhang.pdf"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.outDir + " " + argsName(c.inputs, dir.dir().string()));
+    std::filesystem::remove_all(c.outDir);
+    std::vector<std::string> args{"pdf", "--out-dir", c.outDir};
+    args.insert(args.end(), c.inputs.begin(), c.inputs.end());
+    const CliRun r = cli(args);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.exit, c.err.empty() ? 0 : 2);
+    for (const std::string& made : c.made) {
+      EXPECT_EQ(readFile(c.outDir + "/" + made).substr(0, 5), "%PDF-") << made;
+    }
+    if (!c.err.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.outDir));
+    }
+    // Finding out how the stick takes names leaves nothing on it.
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path("stick")))
+      if (e.path().filename() != "out") {
+        left.push_back(e.path().filename().string());
+      }
+    EXPECT_EQ(left, std::vector<std::string>{});
+  }
+}
+#endif
 
 namespace {
 
