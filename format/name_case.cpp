@@ -1,9 +1,9 @@
 #include "format/name_case.h"
 
-#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>  // newlocale(), POSIX's
 #include <cwctype>
 #include <filesystem>
 #include <system_error>
