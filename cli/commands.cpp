@@ -265,11 +265,14 @@ int printDocument(const std::string& program, const std::string& in, const std::
   return kRefused;
 }
 
-// What names one output file: the path itself, or, where the output folder
-// takes "X.pdf" and "x.pdf" for one file (Windows, a FAT or exFAT stick, a
-// Windows share), the path in capitals.
-std::string sameFileKey(const std::filesystem::path& output, bool foldsCase) {
-  return foldsCase ? inCapitals(utf8Path(output)) : utf8Path(output);
+// The documents that claim each output file, by its path, or, where the
+// output folder takes "X.pdf" and "x.pdf" for one file (Windows, a FAT or
+// exFAT stick, a Windows share), by its path in capitals.
+using Claims = std::map<std::string, std::vector<std::size_t>>;
+Claims claimsOf(const std::vector<std::string>& paths, bool foldsCase) {
+  Claims claims;
+  for (std::size_t i = 0; i < paths.size(); ++i) claims[foldsCase ? inCapitals(paths[i]) : paths[i]].push_back(i);
+  return claims;
 }
 
 // The PDF each document of a batch becomes. Names come from the files'
@@ -280,14 +283,17 @@ std::string sameFileKey(const std::filesystem::path& output, bool foldsCase) {
 // script finds every output where it expects it, or gets exit status 2.
 std::optional<std::vector<std::string>> pdfOutputs(const std::string& outDir, const std::vector<NamedDocument>& docs) {
   namespace fs = std::filesystem;
-  std::vector<std::string> outputs;
-  std::map<std::string, std::vector<std::size_t>> claims;
-  const bool foldsCase = namesFoldCase(outDir);
-  for (std::size_t i = 0; i < docs.size(); ++i) {
-    const fs::path output = (systemPath(outDir) / systemPath(docs[i].name + ".pdf")).lexically_normal();
+  std::vector<std::string> outputs, paths;
+  for (const NamedDocument& doc : docs) {
+    const fs::path output = (systemPath(outDir) / systemPath(doc.name + ".pdf")).lexically_normal();
     outputs.push_back(inStyleOf(outDir, utf8Path(output)));
-    claims[sameFileKey(output, foldsCase)].push_back(i);
+    paths.push_back(utf8Path(output));
   }
+  Claims claims = claimsOf(paths, false);
+  // The output folder is asked only when names differing in case are there
+  // to be told apart (asking makes a file in it for a moment).
+  if (Claims folded = claimsOf(paths, true); folded.size() < claims.size() && namesFoldCase(outDir))
+    claims = std::move(folded);
   bool collided = false;
   for (const auto& [key, claimants] : claims) {
     if (claimants.size() < 2) continue;
