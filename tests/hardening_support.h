@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace velmora::test {
 
@@ -75,90 +76,82 @@ inline std::optional<std::string> runInChild(const std::function<std::string()>&
   return got.substr(1);
 }
 
-// A tmpfs of `size` (as mount(8) writes it, e.g. "64k") mounted on `dir` for
-// the lifetime of the object. Mounting needs privileges that a test machine
-// may not grant: `mounted()` is false then and `why()` says why.
-class ScratchMount {
+// What the tests' mounts share: the folder a file system is mounted on,
+// unmounted when the object goes. Mounting needs privileges and tools a
+// test machine may not have: `mounted()` is false then and `why()` says why.
+class TestMount {
  public:
-  ScratchMount(const std::string& dir, const std::string& size) : dir_(dir) {
+  TestMount(const TestMount&) = delete;
+  TestMount& operator=(const TestMount&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& why() const { return why_; }
+
+ protected:
+  explicit TestMount(std::string dir) : dir_(std::move(dir)) {
 #ifdef VELMORA_NO_MOUNTS
     why_ = "mounting is turned off for this build (VELMORA_TEST_MOUNTS=OFF)";
-    return;
 #endif
+  }
+  ~TestMount() { unmount(); }
+  // Set up only where mounting is not turned off.
+  bool mayMount() const { return why_.empty(); }
+  // At once, as a stick pulled out; a FUSE mount of the user's own through
+  // fusermount3.
+  void unmount() {
+    if (!mounted_) return;
+    mounted_ = false;
+    if (::umount2(dir_.c_str(), MNT_DETACH) == 0) return;
+    if (std::system(("fusermount3 -u -z '" + dir_ + "' 2>/dev/null").c_str()) != 0) {
+      // Left mounted; removing the folder then fails and says so.
+    }
+  }
+
+  std::string dir_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+// A tmpfs of `size` (as mount(8) writes it, e.g. "64k") mounted on `dir` for
+// the lifetime of the object.
+class ScratchMount : public TestMount {
+ public:
+  ScratchMount(const std::string& dir, const std::string& size) : TestMount(dir) {
+    if (!mayMount()) return;
     const std::string options = "size=" + size + ",mode=0755";
     if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
       mounted_ = true;
     else
       why_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
   }
-  ~ScratchMount() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
-  }
-  ScratchMount(const ScratchMount&) = delete;
-  ScratchMount& operator=(const ScratchMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
   bool makeReadOnly() {
     return ::mount(nullptr, dir_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) == 0;
   }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-  std::string why_;
 };
 
 // `source` shown again at `dir` by bindfs with --chmod-deny: every change of
 // a file's mode fails with "Operation not permitted", as on a FAT or exFAT
 // stick the desktop mounted (a mode there is the mount's, for every file) and
-// on shared folders mounted the same way. For the lifetime of the object;
-// `mounted()` is false where FUSE or bindfs is not at hand.
-class ModeRefusingMount {
+// on shared folders mounted the same way.
+class ModeRefusingMount : public TestMount {
  public:
-  ModeRefusingMount(const std::string& source, const std::string& dir) : dir_(dir) {
-#ifdef VELMORA_NO_MOUNTS
-    why_ = "mounting is turned off for this build (VELMORA_TEST_MOUNTS=OFF)";
-    return;
-#endif
-    const std::string command = "bindfs --chmod-deny '" + source + "' '" + dir + "' 2>/dev/null";
-    if (std::system(command.c_str()) == 0)
+  ModeRefusingMount(const std::string& source, const std::string& dir) : TestMount(dir) {
+    if (!mayMount()) return;
+    if (std::system(("bindfs --chmod-deny '" + source + "' '" + dir + "' 2>/dev/null").c_str()) == 0)
       mounted_ = true;
     else
       why_ = "cannot mount with bindfs here (no bindfs, no FUSE, or no permission)";
   }
-  ~ModeRefusingMount() {
-    if (!mounted_) return;
-    if (::umount2(dir_.c_str(), MNT_DETACH) == 0) return;
-    if (std::system(("fusermount3 -u -z '" + dir_ + "' 2>/dev/null").c_str()) != 0) {
-      // Left mounted; the folder's removal then fails and says so.
-    }
-  }
-  ModeRefusingMount(const ModeRefusingMount&) = delete;
-  ModeRefusingMount& operator=(const ModeRefusingMount&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
-
- private:
-  std::string dir_;
-  bool mounted_ = false;
-  std::string why_;
 };
 
 // A 32 MB exFAT stick, as a desktop gives one: an image formatted by
 // mkfs.exfat on a loop device, mounted on `dir` by the FUSE driver, which
 // compares names without case as Windows does. `image` is a file name for
-// the image (removed with its folder by the caller). For the lifetime of
-// the object; `mounted()` is false where loop devices, FUSE or the tools
-// are not at hand (they need root).
-class ExfatStick {
+// the image (removed with its folder by the caller). Loop devices need root.
+class ExfatStick : public TestMount {
  public:
-  ExfatStick(const std::string& image, const std::string& dir) : dir_(dir) {
-#ifdef VELMORA_NO_MOUNTS
-    why_ = "mounting is turned off for this build (VELMORA_TEST_MOUNTS=OFF)";
-    return;
-#endif
+  ExfatStick(const std::string& image, const std::string& dir) : TestMount(dir) {
+    if (!mayMount()) return;
     why_ = "cannot make an exFAT stick here (needs root, loop devices, FUSE, exfatprogs and exfat-fuse)";
     if (::geteuid() != 0 ||
         std::system(("truncate -s 32M '" + image + "' && mkfs.exfat '" + image + "' >/dev/null 2>&1").c_str()) != 0)
@@ -166,7 +159,7 @@ class ExfatStick {
     if (FILE* losetup = ::popen(("losetup -f --show '" + image + "' 2>/dev/null").c_str(), "r")) {
       char line[256] = {};
       if (std::fgets(line, sizeof line, losetup)) device_ = std::string(line, std::strcspn(line, "\n"));
-      if (::pclose(losetup) != 0) device_.clear();
+      ::pclose(losetup);
     }
     if (device_.empty()) return;
     if (std::system(("mount.exfat-fuse '" + device_ + "' '" + dir + "' >/dev/null 2>&1").c_str()) == 0) {
@@ -175,21 +168,14 @@ class ExfatStick {
     }
   }
   ~ExfatStick() {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    unmount();  // before its device goes
     if (!device_.empty() && std::system(("losetup -d '" + device_ + "' 2>/dev/null").c_str()) != 0) {
       // A loop device left attached; the next free one serves the next test.
     }
   }
-  ExfatStick(const ExfatStick&) = delete;
-  ExfatStick& operator=(const ExfatStick&) = delete;
-
-  bool mounted() const { return mounted_; }
-  const std::string& why() const { return why_; }
 
  private:
-  std::string dir_, device_;
-  bool mounted_ = false;
-  std::string why_;
+  std::string device_;
 };
 
 }  // namespace velmora::test
