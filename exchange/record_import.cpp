@@ -322,7 +322,11 @@ class Importer {
   // third result to "A.专著"; the others have no fourth result.
   void linkedFields() {
     const bool national = isNationalClass(r().choice(Field::ProjectClass));
-    if (national && r().choice(Field::ExpectProduction1) > 0)
+    // Left out, it is the monograph the class fixes, as opening such a
+    // document makes it; any other value, an empty one too, is refused.
+    if (national && r().choice(Field::ExpectProduction1) < 0 && !given_.count(Field::ExpectProduction1))
+      r().setChoice(Field::ExpectProduction1, 0);
+    if (national && r().choice(Field::ExpectProduction1) != 0)
       violate("ExpectProduction1", "课题类别为国家一般课题或国家青年基金课题时应为“A.专著”");
     if (!national && r().choice(Field::ExpectProduction2) >= 0)
       violate("ExpectProduction2", "只有国家一般课题和国家青年基金课题才填写预期最终成果4");
@@ -348,7 +352,13 @@ class Importer {
     // Amounts already refused make no total to hold against.
     for (const auto& v : result.violations)
       if (v.key.starts_with("OutlayGrid")) return;
+    // The window adds the table edited last first, and the order of the
+    // additions can move the last digit: either order's total is one the
+    // window shows.
     const BudgetTotal total = budgetTotal(r());
+    if (const BudgetTotal other = budgetTotal(r(), Field::OutlayGrid2);
+        given_.count(Field::BudgetTotal) && total.text && other.text && r().text(Field::BudgetTotal) == *other.text)
+      return;
     // While an amount is no number (or the sum too large) the window's total
     // stays where it was, and is saved so: any total it could have shown
     // stands, as given or as a fresh application has it.

@@ -5,6 +5,7 @@
 #include "document/form_state.h"
 #include "exchange/record_import.h"
 #include "exchange/record_json.h"
+#include "record/amount.h"
 #include "record/characters.h"
 #include "record/gbk.h"
 #include "test_support.h"
@@ -78,6 +79,7 @@ TEST(RecordImport, EveryViolationIsReportedWithItsKey) {
       {R"("Unknown":"x")", "Unknown", "不是申报书的字段"},
       {R"("ProjectClass":"D.教育部重点课题","ExpectProduction2":"B.译著")", "ExpectProduction2", "预期最终成果4"},
       {R"("ProjectClass":"B.国家一般课题","ExpectProduction1":"B.译著")", "ExpectProduction1", "A.专著"},
+      {R"("ProjectClass":"C.国家青年基金课题","ExpectProduction1":"")", "ExpectProduction1", "A.专著"},
       // The fields the window derives: the outlay from the class, the total
       // from the amounts.
       {R"("ProjectClass":"B.国家一般课题","ApplyOutlay":"很多")", "ApplyOutlay",
@@ -353,6 +355,36 @@ TEST(RecordImport, DerivedFieldsAreComputedAsTheWindowDoes) {
   // saves it before any amount is entered.
   ImportResult fresh = import(R"("OutlayAccounts":"","ApplyOutlay":"")");
   EXPECT_TRUE(fresh.ok()) << fresh.violations[0].key << fresh.violations[0].message;
+  // A national class fixes the third result to the monograph: left out, it
+  // is taken so, as opening the document would make it.
+  for (const char* national : {"B.国家一般课题", "C.国家青年基金课题"}) {
+    ImportResult fixed = import(std::string(R"("ProjectClass":")") + national + "\"");
+    ASSERT_TRUE(fixed.ok()) << fixed.violations[0].key << fixed.violations[0].message;
+    EXPECT_EQ(fixed.record.choiceText(Field::ExpectProduction1), "A.专著");
+  }
+}
+
+// The window's total adds the table edited last first; in floating point
+// the two orders can differ in the last digit, and either is what the
+// window shows and saves.
+TEST(RecordImport, ATotalInEitherOrderOfTheTablesIsTaken) {
+  const std::string amounts =
+      R"("OutlayGrid":[["1","资料费","0.1"],["2","数据采集费","99999999999999.9"],["3","差旅费","99999999999999.9"],)"
+      R"(["4","会议费","0.1"],["5","国际合作与交流","0.05"]],)"
+      R"("OutlayGrid2":[["7","专家咨询费","0.7"],["8","劳务费","0.2"],["9","印刷费","123456789012.345"],)"
+      R"(["10","管理费","0.1"],["11","其他","0.1"]])";
+  const ImportResult made = import(amounts);
+  ASSERT_TRUE(made.ok()) << made.violations[0].key << made.violations[0].message;
+  const std::string firstOrder = made.record.text(Field::BudgetTotal);
+  const std::string otherOrder = *budgetTotal(made.record, Field::OutlayGrid2).text;
+  ASSERT_NE(firstOrder, otherOrder);  // the amounts show the difference
+  for (const std::string& total : {firstOrder, otherOrder}) {
+    const ImportResult r = import(amounts + R"(,"OutlayAccounts":")" + total + "\"");
+    EXPECT_TRUE(r.ok()) << total << "：" << r.violations[0].message;
+  }
+  const ImportResult neither = import(amounts + R"(,"OutlayAccounts":"200123456789015")");
+  ASSERT_FALSE(neither.ok());
+  EXPECT_EQ(neither.violations[0].key, "OutlayAccounts");
 }
 
 // An amount that is no number stops the window's total where it was, with
