@@ -326,7 +326,7 @@ class ValueCollector {
     sax->endElementNs = &ValueCollector::endElement;
     sax->characters = &ValueCollector::characters;
     sax->ignorableWhitespace = &ValueCollector::characters;
-    sax->cdataBlock = &ValueCollector::characters;
+    sax->cdataBlock = &ValueCollector::characterData;
     sax->comment = &ValueCollector::comment;
     sax->processingInstruction = &ValueCollector::processingInstruction;
     sax->reference = &ValueCollector::reference;
@@ -377,6 +377,7 @@ class ValueCollector {
     if (element.slot) {
       element.slot->taken = true;
       c.text_.clear();
+      c.piece_ = Piece::None;
     }
     c.open_.push_back(element);
   }
@@ -394,7 +395,25 @@ class ValueCollector {
     const std::string_view piece(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
     if (c.open_.size() == 1 && piece.find_first_not_of(" \t\r\n") != std::string_view::npos) c.rootHolds_ = true;
     // A text that holds anything else is no value: what follows is not kept.
-    if (Slot* slot = c.open_.back().slot; slot && !slot->mixed) c.text_.append(piece);
+    if (Slot* slot = c.open_.back().slot; slot && !slot->mixed) {
+      // A text after a character-data section is a second text.
+      if (c.piece_ == Piece::CharacterData) slot->mixed = true;
+      c.piece_ = Piece::Text;
+      c.text_.append(piece);
+    }
+  }
+  // A character-data section is a text of its own: the only one its element
+  // may hold. The parser hands over each section whole.
+  static void characterData(void* ctx, const xmlChar* text, int length) {
+    if (inEntity(ctx)) return xmlSAX2CDataBlock(ctx, text, length);
+    ValueCollector& c = of(ctx);
+    if (c.open_.empty()) return;
+    if (c.open_.size() == 1) c.rootHolds_ = true;
+    Slot* slot = c.open_.back().slot;
+    if (!slot || slot->mixed) return;
+    if (c.piece_ != Piece::None) slot->mixed = true;
+    c.piece_ = Piece::CharacterData;
+    c.text_.append(reinterpret_cast<const char*>(text), static_cast<std::size_t>(std::max(length, 0)));
   }
   static void comment(void* ctx, const xmlChar* text) {
     if (inEntity(ctx)) return xmlSAX2Comment(ctx, text);
@@ -462,6 +481,10 @@ class ValueCollector {
   // The text of the value being read, which arrives in pieces: kept here, it
   // is allocated once for each value at the element's end.
   std::string text_;
+  // What the value holds so far: a text, then perhaps a section of
+  // character data, which the pieces of one text never are.
+  enum class Piece { None, Text, CharacterData };
+  Piece piece_ = Piece::None;
   Slot version_, passby_;
   std::array<Slot, kFieldCount> values_;
   std::array<bool, kFieldCount> tableTaken_{};
@@ -541,7 +564,7 @@ ReadResult readXdxBytes(std::string_view bytes) {
   // smaller documents keep every limit of the library, its detection of
   // entity loops among them.
   constexpr std::size_t kLibxmlTextLimit = 10000000;
-  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+  int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   if (bytes.size() > kLibxmlTextLimit) options |= XML_PARSE_HUGE;
   EncodingErrorCapture encodingError;
   PieceReader pieces{bytes};

@@ -85,6 +85,18 @@ TEST(XdxReader, RootNameOrderExtrasCdataAndFirstOfAName) {
   EXPECT_EQ(rows[1], "2,数据采集费,500");
   EXPECT_EQ(content(r).rows[index(Field::OutlayGrid2)][0], "");
   EXPECT_EQ(value(r, Field::KeyWord), "");
+  // A section alone is the element's one text, whatever it holds.
+  struct Case {
+    std::string element, expected;
+  } cases[] = {
+      {"<Nation><![CDATA[a<b>&amp;]]></Nation>", "a<b>&amp;"},
+      {"<Nation><![CDATA[]]></Nation>", ""},
+      {"<Nation><![CDATA[汉\n族]]></Nation>", "汉\n族"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    EXPECT_EQ(value(readXdxBytes(document("<ver>VL2011v1.0</ver>" + c.element)), Field::Nation), c.expected);
+  }
 }
 
 TEST(XdxReader, RefusesElementsWithoutASingleText) {
@@ -241,9 +253,16 @@ TEST(XdxReader, ErrorsTellWhereTheyStopped) {
       {"<ver>VL2011v1.0</ver><PASSBY><!-- x -->1</PASSBY>", "PASSBY"},
       {"<ver>VL2011v1.0</ver><Nation>汉<b/></Nation>", "Nation"},
       {"<ver>VL2011v1.0</ver><OutlayGrid><OutlayGrid2>a<i/></OutlayGrid2></OutlayGrid>", "OutlayGrid2"},
+      // A character-data section is a text of its own: beside another text,
+      // or another section, the element holds two.
+      {"<ver>VL2011v1.0</ver><ProjectName>ab<![CDATA[cd]]></ProjectName>", "ProjectName"},
+      {"<ver>VL2011v1.0</ver><ProjectName><![CDATA[cd]]>ef</ProjectName>", "ProjectName"},
+      {"<ver>VL2011v1.0</ver><ProjectName><![CDATA[c]]><![CDATA[d]]></ProjectName>", "ProjectName"},
+      {"<ver>VL2011v1.0</ver><Nation>&amp;<![CDATA[汉]]></Nation>", "Nation"},
+      {"<ver>VL2011v1.0</ver><MainActor><MainActor1>a,b<![CDATA[,c]]></MainActor1></MainActor>", "MainActor1"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.element);
+    SCOPED_TRACE(c.body);
     auto r = readXdxBytes(document(c.body));
     const auto* err = std::get_if<ReadError>(&r);
     ASSERT_NE(err, nullptr) << c.body;
