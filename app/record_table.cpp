@@ -49,6 +49,9 @@ class CellDelegate : public QStyledItemDelegate {
     editor->setByteLimit(0);           // cells have no length limit
     editor->setFrame(false);
     if (index.column() == table_->amountColumn()) editor->setKeyFilter(Allowed::Amount);
+    // A table without a context menu has none in its cells either: a right
+    // click on the current cell reaches its editor, not the table.
+    editor->setEmptyContextMenu(table_->contextMenuPolicy() == Qt::PreventContextMenu);
     const int row = index.row(), column = index.column();
     editor->setAccessibleName(table_->cellName(row, column));
     editor->setProperty(kTextBefore, index.data(Qt::EditRole).toString());

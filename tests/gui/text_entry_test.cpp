@@ -125,6 +125,8 @@ const FieldCase kFields[] = {
     {"InputDate", -1, -1, QStringLiteral("2011"), QStringLiteral("08a-01"), QStringLiteral("0801"), true, true},
     {"EduCode", -1, -1, QString(), QStringLiteral("1234ab56789012"), QStringLiteral("123456789012"), false, false},
     {"OutlayGrid", 0, 2, QString(), QStringLiteral("1a2.5"), QStringLiteral("12.5"), true, false},
+    {"OutlayGrid2", 0, 2, QString(), QStringLiteral("1a2.5"), QStringLiteral("12.5"), true, true},
+    {"OutlayGrid3", 1, 0, QString(), QStringLiteral("3万"), QStringLiteral("3万"), false, true},
     {"MainActor", 0, 0, QString(), QStringLiteral("张三😀\x01李"), QStringLiteral("张三李"), false, false},
     {"danweiyijian", -1, -1, kOpinion, QStringLiteral("见") + QChar(0) + QStringLiteral("解深刻"),
      QStringLiteral("见解"), false, false},
