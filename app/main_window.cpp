@@ -223,7 +223,9 @@ void MainWindow::startUpWithRawArguments(const std::vector<std::string>& argumen
   for (std::size_t i = 0; i < arguments.size(); ++i) path += (i == 0 ? "" : " ") + arguments[i];
   if (!restored) {
     state_.setPendingPath(path);  // made absolute on the way in
-    if (!path.empty()) askAndOpenDocument();
+    // Any argument runs the open action, an empty one too: with no name to
+    // open it asks with its dialog.
+    if (!arguments.empty()) askAndOpenDocument();
   }
   panel_->verifylist->setFocus();
 }

@@ -25,6 +25,7 @@ std::optional<std::string> QtWindowServices::askOpenPath() {
   // A name typed for a file that does not exist is accepted; opening reports it.
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setDefaultSuffix(QStringLiteral("xdx"));
+  dialog.setOption(QFileDialog::HideNameFilterDetails);  // the filter reads "XDX数据交换文件"
   if (!lastOpened_.isEmpty()) dialog.selectFile(lastOpened_);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   lastOpened_ = dialog.selectedFiles().first();
@@ -40,6 +41,7 @@ std::optional<std::string> QtWindowServices::askSavePath(const std::string& prop
   dialog.setDefaultSuffix(QStringLiteral("xdx"));
   // Replacing the proposed file is what the user asked for; no second question.
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  dialog.setOption(QFileDialog::HideNameFilterDetails);
   if (!start.name.isEmpty()) dialog.selectFile(start.name);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return withDefaultExtension(dialogFileNameBytes(dialog.selectedFiles().first()));

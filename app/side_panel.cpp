@@ -59,7 +59,10 @@ SidePanel::SidePanel(QWidget* parent) : QWidget(parent) {
   openxmlfile = pictureButton(this, "openxmlfile", QStringLiteral("打 开"), icons::open(), 16, 376, 16);
   openxmlfile->setToolTip(QStringLiteral("快捷键：Ctrl+O"));
   savexmlfile = pictureButton(this, "savexmlfile", QStringLiteral("保 存"), icons::save(), 88, 376, 16);
-  savexmlfile->setToolTip(QStringLiteral("保存文档前请先审核\n快捷键：Ctrl+S"));
+  // The form's own advice stays the tooltip as it is; the shortcut is in the
+  // description a screen reader gives with the button.
+  savexmlfile->setToolTip(QStringLiteral("保存文档前请先审核"));
+  savexmlfile->setAccessibleDescription(QStringLiteral("保存文档前请先审核\n快捷键：Ctrl+S"));
   helpinfo = pictureButton(this, "helpinfo", QStringLiteral("帮 助"), icons::help(), 16, 448, 16);
   helpinfo->setToolTip(QStringLiteral("快捷键：F1"));
   printreport = pictureButton(this, "printreport", QStringLiteral("预览\\打印"), icons::print(), 88, 448, 14);

@@ -141,8 +141,12 @@ TEST_F(Usability, ThePanelsButtonsNameShortcutsThatDoWhatTheyDo) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     auto* button = find<QAbstractButton>(c.button);
-    const QStringList lines = button->toolTip().split(u'\n');
-    ASSERT_TRUE(lines.back().startsWith(prefix)) << button->toolTip().toStdString();
+    // What a screen reader gives with the button: its description, or its
+    // tooltip where it has none.
+    const QString described =
+        button->accessibleDescription().isEmpty() ? button->toolTip() : button->accessibleDescription();
+    const QStringList lines = described.split(u'\n');
+    ASSERT_TRUE(lines.back().startsWith(prefix)) << described.toStdString();
     int before = c.done();
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
@@ -159,7 +163,8 @@ TEST_F(Usability, ThePanelsButtonsNameShortcutsThatDoWhatTheyDo) {
       EXPECT_EQ(c.done(), before + 1) << name.toStdString();
     }
   }
-  EXPECT_TRUE(find("savexmlfile")->toolTip().startsWith(QStringLiteral("保存文档前请先审核\n")));
+  EXPECT_EQ(find("savexmlfile")->toolTip(), QStringLiteral("保存文档前请先审核"));
+  EXPECT_TRUE(find("savexmlfile")->accessibleDescription().startsWith(QStringLiteral("保存文档前请先审核\n")));
 }
 
 TEST_F(Usability, EveryControlHasItsOwnAccessibleName) {

@@ -155,6 +155,21 @@ TEST(WindowStartUp, CommandLineArgumentsAreJoinedAndOpenedBeforeShowing) {
   EXPECT_TRUE(window.state().pendingPath().empty());
 }
 
+// An argument runs the open action even when it names nothing (a script's
+// empty variable): the action then asks with its dialog. No argument opens
+// nothing.
+TEST(WindowStartUp, AnEmptyArgumentAsksWithTheOpenDialog) {
+  for (const QStringList& arguments : {QStringList(), QStringList{QString()}}) {
+    SCOPED_TRACE(arguments.size());
+    ScriptedWindowServices services;
+    MainWindow window(services);
+    window.startUp(arguments);
+    EXPECT_EQ(services.script.openDialogs, arguments.size());
+    EXPECT_TRUE(services.shown().empty());
+    EXPECT_TRUE(window.state().record() == Record::initial());
+  }
+}
+
 TEST(WindowStartUp, FailedCommandLineDocumentLeavesAUsableWindow) {
   ScriptedWindowServices services;
   MainWindow window(services);

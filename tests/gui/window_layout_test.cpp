@@ -248,7 +248,7 @@ TEST_F(WindowLayout, OnlyTheNamedControlsShowTooltips) {
        QStringLiteral("本表格要填写序号、完成时间、最终成果名称、成果形式、负责人五项内容")},
       {QStringLiteral("verifydata"), QStringLiteral("快捷键：F5 或 Ctrl+Enter")},
       {QStringLiteral("openxmlfile"), QStringLiteral("快捷键：Ctrl+O")},
-      {QStringLiteral("savexmlfile"), QStringLiteral("保存文档前请先审核\n快捷键：Ctrl+S")},
+      {QStringLiteral("savexmlfile"), QStringLiteral("保存文档前请先审核")},
       {QStringLiteral("helpinfo"), QStringLiteral("快捷键：F1")},
       {QStringLiteral("printreport"), QStringLiteral("快捷键：Ctrl+P")},
       {QStringLiteral("verifylist"), QStringLiteral("鼠标点击错误记录，可以定位到页面")},
