@@ -115,7 +115,11 @@ MainWindow::MainWindow(WindowServices& services, QWidget* parent, std::string re
   connect(panel_->savexmlfile, &QToolButton::clicked, this, [this] { saveToFile(); });
   connect(panel_->helpinfo, &QToolButton::clicked, this, [this] { showHelp(); });
   connect(panel_->printreport, &QToolButton::clicked, this, [this] { previewReport(); });
-  connect(panel_->verifylist, &QListWidget::currentRowChanged, this, [this](int row) { onProblemChosen(row); });
+  // A line chosen by the keyboard is selected as it becomes current; the
+  // first line Qt makes current when the list takes the focus is not.
+  connect(panel_->verifylist, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (QListWidgetItem* item = panel_->verifylist->item(row); item && item->isSelected()) onProblemChosen(row);
+  });
   connect(panel_->verifylist, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { onProblemChosen(panel_->verifylist->row(item)); });
   requiredChild<QLabel>(this, "Label41")->installEventFilter(this);
@@ -331,7 +335,7 @@ void MainWindow::previewReport() {
   if (!fieldsCanBeLeft()) return;
 #ifdef VELMORA_HAS_PREVIEW
   const QString refused = showReportPreview(this, state_, services_);
-  if (!refused.isEmpty()) services_.showError(refused.toStdString());
+  if (!refused.isEmpty()) services_.showError(msg::errorBoxText(refused.toStdString()));
 #else
   services_.showMessage("报表组件未安装，无法预览和打印。");
 #endif

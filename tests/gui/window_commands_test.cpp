@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "check/completeness_check.h"
 #include "window_fixture.h"
 
 using namespace velmora;
@@ -170,6 +171,31 @@ TEST(WindowStartUp, AnEmptyArgumentAsksWithTheOpenDialog) {
   }
 }
 
+// The problem list takes the focus when the window shows, and Qt then makes
+// its first line the current one; that is no line chosen by the user, so
+// the window shows page 01 all the same, and the list keeps its own tooltip.
+TEST(WindowStartUp, ADocumentWithProblemsOpensOnPageOne) {
+  ScriptedWindowServices services;
+  MainWindow window(services);
+  window.startUp({QString::fromStdString(fixture("empty-items.xdx"))});
+  auto* list = window.findChild<QListWidget*>(QStringLiteral("verifylist"));
+  ASSERT_GT(list->count(), 0);
+  ASSERT_FALSE(list->item(0)->text().startsWith(QStringLiteral("01")));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  settle();
+  EXPECT_EQ(QApplication::focusWidget(), list);
+  EXPECT_EQ(window.pages()->currentIndex(), 0);
+  EXPECT_EQ(list->toolTip(), QStringLiteral("鼠标点击错误记录，可以定位到页面"));
+  // A line the user chooses by the keyboard still leads to its page.
+  QTest::keyClick(list, Qt::Key_Down);
+  settle();
+  EXPECT_EQ(window.pages()->currentIndex(), problemPage(list->currentItem()->text().toStdString()) - 1);
+  EXPECT_EQ(list->toolTip(), list->currentItem()->text());
+  window.state().setModified(false);
+}
+
 TEST(WindowStartUp, FailedCommandLineDocumentLeavesAUsableWindow) {
   ScriptedWindowServices services;
   MainWindow window(services);
@@ -231,6 +257,6 @@ TEST_F(WindowCommands, PrintRefusesATextPastTheSheetLimit) {
   EXPECT_FALSE(previewShown);
   ASSERT_EQ(services.shown().size(), 1u);
   EXPECT_EQ(services.shown()[0].kind, "error");
-  EXPECT_NE(services.shown()[0].text.find("“ProjectAnalyze”的文字过长：打印需要超过 300 页"), std::string::npos)
-      << services.shown()[0].text;
+  // In the error box, with its full stop.
+  EXPECT_EQ(services.shown()[0].text, "“ProjectAnalyze”的文字过长：打印需要超过 300 页，无法打印.");
 }
