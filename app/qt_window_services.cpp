@@ -122,7 +122,8 @@ void QtWindowServices::openExternally(const std::string& urlOrPath) {
   if (url.scheme().isEmpty()) url = QUrl::fromLocalFile(q(urlOrPath));
   // A system without xdg-open or a browser has nothing to open it with:
   // said, not left to look as though the click did nothing.
-  if (!QDesktopServices::openUrl(url)) showError("无法打开“" + urlOrPath + "”：没有找到可以打开它的程序");
+  if (!QDesktopServices::openUrl(url))
+    showError(msg::errorBoxText("无法打开“" + urlOrPath + "”：没有找到可以打开它的程序"));
 }
 
 void QtWindowServices::beep() { QApplication::beep(); }
