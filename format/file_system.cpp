@@ -8,6 +8,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "format/lock_holder.h"
 #endif
 
 #include <cerrno>
@@ -162,15 +164,45 @@ std::string readSmallFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+namespace {
+
+// Where the file system gives no locks, the file names its holder: taken
+// when it names no one or no one who may still run. Two processes taking
+// it in the same instant could both write; the one whose record is read
+// back holds it.
+bool holdByRecord(int fd) {
+  char buffer[512];
+  const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+  if (n < 0 || (n > 0 && holderMayRun(std::string_view(buffer, static_cast<std::size_t>(n))))) return false;
+  const std::string mine = thisProcessAsHolder();
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, mine.data(), mine.size(), 0) != static_cast<ssize_t>(mine.size()))
+    return false;
+  ::fdatasync(fd);  // for the other machines that share the folder
+  const ssize_t back = ::pread(fd, buffer, sizeof buffer, 0);
+  return back >= 0 && std::string_view(buffer, static_cast<std::size_t>(back)) == mine;
+}
+
+}  // namespace
+
 FileLock tryLockFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    return {new int(fd), [](const void* held) {
+              const int* p = static_cast<const int*>(held);
+              ::close(*p);
+              delete p;
+            }};
+  }
+  if (!locksRefusedHere(errno) || !holdByRecord(fd)) {
     ::close(fd);
     return nullptr;
   }
+  // Let go, the file names no one; a process that ends without letting go
+  // leaves its record, which names one that no longer runs.
   return {new int(fd), [](const void* held) {
             const int* p = static_cast<const int*>(held);
+            if (::ftruncate(*p, 0) == 0) ::fdatasync(*p);
             ::close(*p);
             delete p;
           }};

@@ -35,9 +35,9 @@ tests=(
   # is fixed in /etc/cups and which refuses to run but as root.
   cups-daemon cups-client cups-filters
   # A folder whose file system refuses modes, as a FAT or exFAT stick does,
-  # and an exFAT stick that takes names without case (FUSE mounts of the
-  # tests' own).
-  bindfs exfatprogs exfat-fuse
+  # an exFAT stick that takes names without case, and a home without locks
+  # (tests/lockless_fs.c, built on libfuse3) (FUSE mounts of the tests' own).
+  bindfs exfatprogs exfat-fuse libfuse3-dev
   # The sanitizer build; its runtime (libclang-rt-N-dev) follows the clang
   # installed, below.
   clang clang-tidy clang-format

@@ -144,6 +144,25 @@ class ModeRefusingMount : public TestMount {
   }
 };
 
+// `source` shown again at `dir` as a network file system whose lock service
+// does not answer (an NFS home without its lock daemon): every flock() fails
+// with ENOLCK, everything else passes through (tests/lockless_fs.c).
+class LocklessMount : public TestMount {
+ public:
+  LocklessMount(const std::string& source, const std::string& dir) : TestMount(dir) {
+    if (!mayMount()) return;
+#ifdef VELMORA_LOCKLESS_FS
+    if (std::system(("'" VELMORA_LOCKLESS_FS "' '" + source + "' '" + dir + "' 2>/dev/null").c_str()) == 0)
+      mounted_ = true;
+    else
+      why_ = "cannot mount the lockless file system here (no FUSE, or no permission)";
+#else
+    (void)source;
+    why_ = "the lockless file system was not built (no libfuse3)";
+#endif
+  }
+};
+
 // A 32 MB exFAT stick, as a desktop gives one: an image formatted by
 // mkfs.exfat on a loop device, mounted on `dir` by the FUSE driver, which
 // compares names without case as Windows does. `image` is a file name for

@@ -13,6 +13,9 @@
 #include "format/xdx_reader.h"
 #include "format/xdx_writer.h"
 #include "test_support.h"
+#ifndef _WIN32
+#include "hardening_support.h"
+#endif
 
 using namespace velmora;
 using namespace velmora::test;
@@ -160,6 +163,86 @@ TEST(Recovery, OnlyAPrivateFolderOfTheUsersOwnHoldsCopies) {
   slot.flush();
   EXPECT_EQ(slot.lastError(), "无法建立恢复文件夹“" + theirs + "”：Permission denied");
   EXPECT_TRUE(filesIn(theirs).empty());
+}
+
+// An NFS home whose lock service does not answer refuses every lock
+// (ENOLCK). The copies are written there all the same, a running window's
+// copy is not offered, and one left by a window that was killed is.
+TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
+  TempDir dir;
+  fs::create_directories(dir.path("server"));
+  fs::create_directories(dir.path("home"));
+  LocklessMount home(dir.path("server"), dir.path("home"));
+  if (!home.mounted()) GTEST_SKIP() << home.why();
+  const std::string folder = dir.path("home/.local/state/velmora/recovery");
+  {
+    RecoverySlot slot(folder);
+    slot.save(copyOf("关闭前的稿"), "/home/u/申请.xdx");
+    slot.flush();
+    EXPECT_EQ(slot.lastError(), "");
+    ASSERT_TRUE(fs::exists(slot.copyPath()));
+    EXPECT_TRUE(findLeftCopies(folder).empty());  // its window runs
+  }                                               // the window ends without discarding: its copy is left
+  {
+    auto left = findLeftCopies(folder);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].origin, "/home/u/申请.xdx");
+    EXPECT_TRUE(findLeftCopies(folder).empty());  // held by the start-up that found it
+  }                                               // not answered: kept for the next start
+  ASSERT_EQ(findLeftCopies(folder).size(), 1u);
+
+  // Another window, in a process of its own, killed while it runs.
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t window = ::fork();
+  if (window == 0) {
+    RecoverySlot slot(folder);
+    slot.save(copyOf("被杀的窗口"), "");
+    slot.flush();
+    const char written = slot.lastError().empty() ? 'y' : 'n';
+    if (::write(ready[1], &written, 1) != 1) ::_exit(1);
+    for (;;) ::pause();
+  }
+  char written = 0;
+  ASSERT_EQ(::read(ready[0], &written, 1), 1);
+  EXPECT_EQ(written, 'y');
+  EXPECT_EQ(findLeftCopies(folder).size(), 1u);  // the running one's is not offered
+  ::kill(window, SIGKILL);
+  ::waitpid(window, nullptr, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  auto left = findLeftCopies(folder);
+  ASSERT_EQ(left.size(), 2u);
+  std::vector<std::string> names;
+  for (const LeftCopy& copy : left)
+    names.push_back(std::get<DocumentContent>(readXdxFile(copy.xdx)).values[index(Field::ProjectName)]);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"关闭前的稿", "被杀的窗口"}));
+  for (const LeftCopy& copy : left) removeLeftCopy(copy);
+  left.clear();
+
+  // Slots named by a window of another machine sharing the home, which may
+  // run, and by one of this machine before it was started again, which
+  // cannot.
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  struct Case {
+    std::string holder;
+    bool offered;
+  } cases[] = {
+      {std::string("another-") + host + "\nboot\n1\n1\n", false},
+      {std::string(host) + "\nan-earlier-boot\n1\n1\n", true},
+      {std::string(host) + "\n" + readFile("/proc/sys/kernel/random/boot_id") + "999999\n1\n", true},
+      {"", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    writeFile(folder + "/window-1-1.xdx", copyOf("别处的窗口"));
+    writeFile(folder + "/window-1-1.lock", c.holder);
+    auto found = findLeftCopies(folder);
+    EXPECT_EQ(found.size(), c.offered ? 1u : 0u);
+    for (const LeftCopy& copy : found) removeLeftCopy(copy);
+  }
 }
 #endif
 
