@@ -58,9 +58,11 @@ bool holderMayRun(std::string_view record) {
   std::string host, boot, pid, start;
   if (!std::getline(in, host) || !std::getline(in, boot) || !std::getline(in, pid) || !std::getline(in, start))
     return false;
-  if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos || start.empty()) return false;
+  if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return false;
   if (host != hostName()) return true;
   if (boot != bootId()) return false;
+  // Written where /proc told no start: whether it runs cannot be told.
+  if (start.empty()) return true;
   return startOf(pid) == start;
 }
 

@@ -19,8 +19,8 @@ std::string thisProcessAsHolder();
 // Whether the holder a record names may still run. A process of this
 // machine runs when one of its number and starting moment does, and never
 // after the machine was started again; one of another machine sharing the
-// folder may run for all this machine can tell. An empty or unreadable
-// record names no one.
+// folder may run for all this machine can tell, and so may one whose start
+// was not known. An empty or unreadable record names no one.
 bool holderMayRun(std::string_view record);
 
 }  // namespace velmora

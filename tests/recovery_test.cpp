@@ -233,6 +233,8 @@ TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
       {std::string("another-") + host + "\nboot\n1\n1\n", false},
       {std::string(host) + "\nan-earlier-boot\n1\n1\n", true},
       {std::string(host) + "\n" + readFile("/proc/sys/kernel/random/boot_id") + "999999\n1\n", true},
+      // Written where no start was known: it may run.
+      {std::string(host) + "\n" + readFile("/proc/sys/kernel/random/boot_id") + "1\n\n", false},
       {"", true},
   };
   for (const auto& c : cases) {
