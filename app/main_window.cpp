@@ -115,10 +115,12 @@ MainWindow::MainWindow(WindowServices& services, QWidget* parent, std::string re
   connect(panel_->savexmlfile, &QToolButton::clicked, this, [this] { saveToFile(); });
   connect(panel_->helpinfo, &QToolButton::clicked, this, [this] { showHelp(); });
   connect(panel_->printreport, &QToolButton::clicked, this, [this] { previewReport(); });
-  // A line chosen by the keyboard is selected as it becomes current; the
-  // first line Qt makes current when the list takes the focus is not.
-  connect(panel_->verifylist, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (QListWidgetItem* item = panel_->verifylist->item(row); item && item->isSelected()) onProblemChosen(row);
+  // A line is chosen by selecting it (the arrow keys, Space, a click); the
+  // first line Qt makes current, unselected, when the list takes the focus
+  // is not chosen.
+  connect(panel_->verifylist, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> chosen = panel_->verifylist->selectedItems();
+    if (chosen.size() == 1) onProblemChosen(panel_->verifylist->row(chosen.front()));
   });
   connect(panel_->verifylist, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { onProblemChosen(panel_->verifylist->row(item)); });

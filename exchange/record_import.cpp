@@ -326,7 +326,7 @@ class Importer {
     // document makes it; any other value, an empty one too, is refused.
     if (national && r().choice(Field::ExpectProduction1) < 0 && !given_.count(Field::ExpectProduction1))
       r().setChoice(Field::ExpectProduction1, 0);
-    if (national && r().choice(Field::ExpectProduction1) != 0)
+    if (national && r().choice(Field::ExpectProduction1) != 0 && !violated("ExpectProduction1"))
       violate("ExpectProduction1", "课题类别为国家一般课题或国家青年基金课题时应为“A.专著”");
     if (!national && r().choice(Field::ExpectProduction2) >= 0)
       violate("ExpectProduction2", "只有国家一般课题和国家青年基金课题才填写预期最终成果4");

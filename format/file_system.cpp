@@ -166,38 +166,42 @@ std::string readSmallFile(const std::string& path) {
 
 namespace {
 
-// Where the file system gives no locks, the file names its holder: taken
-// when it names no one or no one who may still run. Two processes taking
-// it in the same instant could both write; the one whose record is read
-// back holds it.
-bool holdByRecord(int fd) {
+std::string readRecord(int fd) {
   char buffer[512];
   const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
-  if (n < 0 || (n > 0 && holderMayRun(std::string_view(buffer, static_cast<std::size_t>(n))))) return false;
-  const std::string mine = thisProcessAsHolder();
-  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, mine.data(), mine.size(), 0) != static_cast<ssize_t>(mine.size()))
-    return false;
-  ::fdatasync(fd);  // for the other machines that share the folder
-  const ssize_t back = ::pread(fd, buffer, sizeof buffer, 0);
-  return back >= 0 && std::string_view(buffer, static_cast<std::size_t>(back)) == mine;
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
 }
 
-}  // namespace
+bool writeRecord(int fd, const std::string& record) {
+  if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, record.data(), record.size(), 0) != static_cast<ssize_t>(record.size()))
+    return false;
+  ::fdatasync(fd);  // for the other machines that share the folder
+  return true;
+}
 
-FileLock tryLockFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    return {new int(fd), [](const void* held) {
-              const int* p = static_cast<const int*>(held);
-              ::close(*p);
-              delete p;
-            }};
-  }
-  if (!locksRefusedHere(errno) || !holdByRecord(fd)) {
-    ::close(fd);
-    return nullptr;
-  }
+// A lock file made new appears with its holder's record in it: written into
+// a file of its own first and linked to the name, which fails when the name
+// is taken, also over NFS. Where the file system has no links (FAT), made
+// with O_EXCL and written at once. -1 when the name is taken or cannot be
+// made.
+int createWithRecord(const std::string& path, const std::string& record) {
+  static unsigned counter = 0;
+  const std::string draft = path + "." + std::to_string(::getpid()) + "-" + std::to_string(++counter);
+  const int fd = ::open(draft.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  const bool written = writeRecord(fd, record);
+  const bool linked = written && ::link(draft.c_str(), path.c_str()) == 0;
+  const int linkError = errno;
+  ::unlink(draft.c_str());
+  if (linked) return fd;
+  ::close(fd);
+  if (!written || linkError == EEXIST) return -1;
+  const int made = ::open(path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0600);
+  if (made >= 0) writeRecord(made, record);
+  return made;
+}
+
+FileLock heldBy(int fd) {
   // Let go, the file names no one; a process that ends without letting go
   // leaves its record, which names one that no longer runs.
   return {new int(fd), [](const void* held) {
@@ -206,6 +210,47 @@ FileLock tryLockFile(const std::string& path) {
             ::close(*p);
             delete p;
           }};
+}
+
+}  // namespace
+
+// The lock is flock()'s where the file system gives locks, and the file
+// names its holder in either case: where locks are refused (an NFS home
+// whose lock service does not answer) the record alone tells a running
+// holder from one that is gone, and a lock service that comes back finds
+// the files taken meanwhile still named.
+FileLock tryLockFile(const std::string& path) {
+  const std::string mine = thisProcessAsHolder();
+  bool created = false;
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0 && errno == ENOENT) {
+    fd = createWithRecord(path, mine);
+    created = fd >= 0;
+    if (fd < 0) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  }
+  if (fd < 0) return nullptr;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // A holder of this machine that took it by its record while locks were
+    // refused still holds it.
+    if (!created && (holderOfThisMachineMayRun(readRecord(fd)) || !writeRecord(fd, mine))) {
+      ::close(fd);
+      return nullptr;
+    }
+    return heldBy(fd);
+  }
+  if (!locksRefusedHere(errno)) {
+    ::close(fd);
+    return nullptr;
+  }
+  if (created) return heldBy(fd);
+  // Taken when it names no one who may still run. Two processes taking it
+  // in the same instant could both write; only one whose record is read
+  // back takes it, which still leaves a moment in which both may.
+  if (holderMayRun(readRecord(fd)) || !writeRecord(fd, mine) || readRecord(fd) != mine) {
+    ::close(fd);
+    return nullptr;
+  }
+  return heldBy(fd);
 }
 
 unsigned long processId() { return static_cast<unsigned long>(::getpid()); }

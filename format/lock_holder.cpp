@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -17,7 +18,11 @@ std::string firstLineOf(const std::string& path) {
   return line;
 }
 
-std::string hostName() {
+// The installation's own identifier, which neither a new host name nor a
+// restart changes; the host name where there is none.
+std::string machineId() {
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"})
+    if (std::string id = firstLineOf(file); !id.empty()) return id;
   char name[256] = {};
   if (::gethostname(name, sizeof name - 1) != 0) return {};
   return name;
@@ -26,21 +31,37 @@ std::string hostName() {
 // Changes at every start of the machine.
 std::string bootId() { return firstLineOf("/proc/sys/kernel/random/boot_id"); }
 
-// When the process started, in clock ticks after the machine did (the 22nd
-// field of /proc/PID/stat); empty when there is no such process. The
-// command name before it, in parentheses, may hold blanks and parentheses.
-std::string startOf(const std::string& pid) {
+struct ProcessState {
+  char state = 0;     // 'Z': ended, not yet reaped by its parent
+  std::string start;  // in clock ticks after the machine started
+};
+
+// The 3rd and 22nd fields of /proc/PID/stat; nothing when there is no such
+// process. The command name before them, in parentheses, may hold blanks
+// and parentheses.
+std::optional<ProcessState> processState(const std::string& pid) {
   std::ifstream in("/proc/" + pid + "/stat");
+  if (!in) return std::nullopt;
   const std::string stat{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::size_t close = stat.rfind(')');
-  if (close == std::string::npos) return {};
+  if (close == std::string::npos) return std::nullopt;
   std::istringstream fields(stat.substr(close + 1));
+  ProcessState found;
   std::string field;
   for (int i = 3; i <= 22 && fields >> field; ++i) {
-    if (i == 22) return field;
+    if (i == 3) found.state = field.empty() ? 0 : field[0];
+    if (i == 22) found.start = field;
   }
-  return {};
+  return found;
 }
+
+// Without /proc only the number can be asked after.
+bool numberRuns(const std::string& pid) {
+  const long n = std::stol(pid);
+  return n > 0 && (::kill(static_cast<pid_t>(n), 0) == 0 || errno == EPERM);
+}
+
+bool procMounted() { return ::access("/proc/self/stat", R_OK) == 0; }
 
 }  // namespace
 
@@ -50,20 +71,27 @@ bool locksRefusedHere(int error) {
 
 std::string thisProcessAsHolder() {
   const std::string pid = std::to_string(::getpid());
-  return hostName() + "\n" + bootId() + "\n" + pid + "\n" + startOf(pid) + "\n";
+  const std::optional<ProcessState> self = processState(pid);
+  return machineId() + "\n" + bootId() + "\n" + pid + "\n" + (self ? self->start : std::string()) + "\n";
 }
 
 bool holderMayRun(std::string_view record) {
   std::istringstream in{std::string(record)};
-  std::string host, boot, pid, start;
-  if (!std::getline(in, host) || !std::getline(in, boot) || !std::getline(in, pid) || !std::getline(in, start))
+  std::string machine, boot, pid, start;
+  if (!std::getline(in, machine) || !std::getline(in, boot) || !std::getline(in, pid) || !std::getline(in, start))
     return false;
-  if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) return false;
-  if (host != hostName()) return true;
+  if (pid.empty() || pid.size() > 9 || pid.find_first_not_of("0123456789") != std::string::npos) return false;
+  if (machine != machineId()) return true;
   if (boot != bootId()) return false;
-  // Written where /proc told no start: whether it runs cannot be told.
-  if (start.empty()) return true;
-  return startOf(pid) == start;
+  if (start.empty() || !procMounted()) return numberRuns(pid);
+  const std::optional<ProcessState> now = processState(pid);
+  return now && now->state != 'Z' && now->start == start;
+}
+
+bool holderOfThisMachineMayRun(std::string_view record) {
+  std::istringstream in{std::string(record)};
+  std::string machine;
+  return std::getline(in, machine) && machine == machineId() && holderMayRun(record);
 }
 
 }  // namespace velmora

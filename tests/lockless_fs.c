@@ -88,6 +88,12 @@ static int fs_rename(const char* from, const char* to, unsigned int flags) {
   RESULT(rename(real_from, real_to));
 }
 
+static int fs_link(const char* from, const char* to) {
+  REAL(from);
+  REAL(to);
+  RESULT(link(real_from, real_to));
+}
+
 static int fs_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
   if (fi) RESULT(fchmod((int)fi->fh, mode));
   REAL(path);
@@ -171,6 +177,7 @@ static const struct fuse_operations operations = {
     .unlink = fs_unlink,
     .rmdir = fs_rmdir,
     .rename = fs_rename,
+    .link = fs_link,
     .chmod = fs_chmod,
     .chown = fs_chown,
     .truncate = fs_truncate,

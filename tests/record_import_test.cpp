@@ -355,6 +355,10 @@ TEST(RecordImport, DerivedFieldsAreComputedAsTheWindowDoes) {
   // saves it before any amount is entered.
   ImportResult fresh = import(R"("OutlayAccounts":"","ApplyOutlay":"")");
   EXPECT_TRUE(fresh.ok()) << fresh.violations[0].key << fresh.violations[0].message;
+  // An item of no list is told once, as such.
+  ImportResult unknown = import(R"("ProjectClass":"B.国家一般课题","ExpectProduction1":"X.别的")");
+  ASSERT_EQ(unknown.violations.size(), 1u);
+  EXPECT_NE(unknown.violations[0].message.find("不是可选的项目"), std::string::npos) << unknown.violations[0].message;
   // A national class fixes the third result to the monograph: left out, it
   // is taken so, as opening the document would make it.
   for (const char* national : {"B.国家一般课题", "C.国家青年基金课题"}) {

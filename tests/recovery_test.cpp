@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #ifndef _WIN32
+#include <sys/wait.h>
+#endif
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
 #endif
 
+#include <csignal>
 #include <filesystem>
 
 #include "document/recovery.h"
@@ -165,6 +169,26 @@ TEST(Recovery, OnlyAPrivateFolderOfTheUsersOwnHoldsCopies) {
   EXPECT_TRUE(filesIn(theirs).empty());
 }
 
+namespace {
+
+// A process of the test's own, ended with it whatever the test's end.
+struct ChildProcess {
+  pid_t pid = -1;
+  ~ChildProcess() {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+};
+
+std::string machineId() {
+  std::string id = readFile("/etc/machine-id");
+  if (id.empty()) id = readFile("/var/lib/dbus/machine-id");
+  return id.substr(0, id.find('\n'));
+}
+
+}  // namespace
+
 // An NFS home whose lock service does not answer refuses every lock
 // (ENOLCK). The copies are written there all the same, a running window's
 // copy is not offered, and one left by a window that was killed is.
@@ -194,8 +218,10 @@ TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
   // Another window, in a process of its own, killed while it runs.
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
-  const pid_t window = ::fork();
-  if (window == 0) {
+  ChildProcess window;
+  window.pid = ::fork();
+  if (window.pid == 0) {
+    ::close(ready[0]);
     RecoverySlot slot(folder);
     slot.save(copyOf("被杀的窗口"), "");
     slot.flush();
@@ -203,14 +229,16 @@ TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
     if (::write(ready[1], &written, 1) != 1) ::_exit(1);
     for (;;) ::pause();
   }
+  ::close(ready[1]);  // a child that ends before it writes ends the read
   char written = 0;
-  ASSERT_EQ(::read(ready[0], &written, 1), 1);
+  const ssize_t got = ::read(ready[0], &written, 1);
+  ::close(ready[0]);
+  ASSERT_EQ(got, 1);
   EXPECT_EQ(written, 'y');
   EXPECT_EQ(findLeftCopies(folder).size(), 1u);  // the running one's is not offered
-  ::kill(window, SIGKILL);
-  ::waitpid(window, nullptr, 0);
-  ::close(ready[0]);
-  ::close(ready[1]);
+  ::kill(window.pid, SIGKILL);
+  ::waitpid(window.pid, nullptr, 0);
+  window.pid = -1;
   auto left = findLeftCopies(folder);
   ASSERT_EQ(left.size(), 2u);
   std::vector<std::string> names;
@@ -222,19 +250,19 @@ TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
   left.clear();
 
   // Slots named by a window of another machine sharing the home, which may
-  // run, and by one of this machine before it was started again, which
-  // cannot.
-  char host[256] = {};
-  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  // run, by one of this machine before it was started again, which cannot,
+  // by a number now another process's, and by none.
+  const std::string boot = readFile("/proc/sys/kernel/random/boot_id");
   struct Case {
     std::string holder;
     bool offered;
   } cases[] = {
-      {std::string("another-") + host + "\nboot\n1\n1\n", false},
-      {std::string(host) + "\nan-earlier-boot\n1\n1\n", true},
-      {std::string(host) + "\n" + readFile("/proc/sys/kernel/random/boot_id") + "999999\n1\n", true},
-      // Written where no start was known: it may run.
-      {std::string(host) + "\n" + readFile("/proc/sys/kernel/random/boot_id") + "1\n\n", false},
+      {"another-machine\n" + boot + "1\n1\n", false},
+      {machineId() + "\nan-earlier-boot\n1\n1\n", true},
+      {machineId() + "\n" + boot + "1\n999999999\n", true},
+      {machineId() + "\n" + boot + "999999999\n\n", true},
+      // Written where no start was known: only the number tells.
+      {machineId() + "\n" + boot + "1\n\n", false},
       {"", true},
   };
   for (const auto& c : cases) {
@@ -245,6 +273,29 @@ TEST(Recovery, AHomeWithoutLocksKeepsCopiesAndTellsLeftOnesFromRunningOnes) {
     EXPECT_EQ(found.size(), c.offered ? 1u : 0u);
     for (const LeftCopy& copy : found) removeLeftCopy(copy);
   }
+}
+
+// Where locks work, a slot that a window of this machine took by its record
+// while they were refused (the lock service came back since) is still
+// held; a record of a window that is gone is no hold.
+TEST(Recovery, ASlotNamedByARunningWindowIsHeldWhereLocksWorkAgain) {
+  TempDir dir;
+  const std::string folder = dir.path("recovery");
+  fs::create_directories(folder);
+  std::string running;
+  {
+    RecoverySlot slot(dir.path("other"));
+    slot.save(copyOf("x"), "");
+    slot.flush();
+    const std::string lock = slot.copyPath().substr(0, slot.copyPath().size() - 4) + ".lock";
+    running = readFile(lock);  // this process, as the slot's holder
+  }
+  ASSERT_EQ(running.substr(0, running.find('\n')), machineId());
+  writeFile(folder + "/window-2-2.xdx", copyOf("还在运行的窗口"));
+  writeFile(folder + "/window-2-2.lock", running);
+  EXPECT_TRUE(findLeftCopies(folder).empty());
+  writeFile(folder + "/window-2-2.lock", machineId() + "\nan-earlier-boot\n1\n1\n");
+  EXPECT_EQ(findLeftCopies(folder).size(), 1u);
 }
 #endif
 

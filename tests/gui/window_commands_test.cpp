@@ -188,11 +188,16 @@ TEST(WindowStartUp, ADocumentWithProblemsOpensOnPageOne) {
   EXPECT_EQ(QApplication::focusWidget(), list);
   EXPECT_EQ(window.pages()->currentIndex(), 0);
   EXPECT_EQ(list->toolTip(), QStringLiteral("鼠标点击错误记录，可以定位到页面"));
-  // A line the user chooses by the keyboard still leads to its page.
-  QTest::keyClick(list, Qt::Key_Down);
-  settle();
-  EXPECT_EQ(window.pages()->currentIndex(), problemPage(list->currentItem()->text().toStdString()) - 1);
-  EXPECT_EQ(list->toolTip(), list->currentItem()->text());
+  // A line the user chooses by the keyboard still leads to its page: the
+  // first one by Space, the next by Down.
+  for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Down}) {
+    QTest::keyClick(list, key);
+    settle();
+    ASSERT_TRUE(list->currentItem()->isSelected());
+    EXPECT_EQ(window.pages()->currentIndex(), problemPage(list->currentItem()->text().toStdString()) - 1);
+    EXPECT_EQ(list->toolTip(), list->currentItem()->text());
+  }
+  EXPECT_EQ(list->currentRow(), 1);
   window.state().setModified(false);
 }
 
