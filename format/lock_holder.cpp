@@ -1,5 +1,7 @@
 #include "format/lock_holder.h"
 
+#include "format/file_system.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,10 +14,8 @@ namespace velmora {
 namespace {
 
 std::string firstLineOf(const std::string& path) {
-  std::ifstream in(path);
-  std::string line;
-  std::getline(in, line);
-  return line;
+  const std::string text = readSmallFile(path);
+  return text.substr(0, text.find('\n'));
 }
 
 // The installation's own identifier, which neither a new host name nor a
